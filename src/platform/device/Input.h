@@ -1,0 +1,43 @@
+#pragma once
+#include "platform/core/Math.h"
+
+namespace cb {
+
+enum class KeyCode { Escape };
+
+// What the devices report for one frame.
+struct InputState {
+    bool down = false;
+    Vec2 position{0, 0};
+    bool back = false;
+    float wheel = 0;
+};
+
+// Primary pointer and back key, as sampled at the start of the frame.
+class Input {
+public:
+    // Primary pointer (button 0 / first touch).
+    static bool GetMouseButtonDown(int button) { return button == 0 && cur_.down && !prev_.down; }
+    static bool GetMouseButtonUp(int button) { return button == 0 && !cur_.down && prev_.down; }
+    static bool GetMouseButton(int button) { return button == 0 && cur_.down; }
+    // Screen pixels, origin bottom-left.
+    static Vec2 mousePosition() { return cur_.position; }
+    // "Mouse X": the pointer's horizontal movement since the last frame, in reference pixels x 0.1.
+    static float GetAxis(const char* axis);
+    static bool GetKey(KeyCode k) { return k == KeyCode::Escape && cur_.back; }
+    static bool GetKeyDown(KeyCode k) { return k == KeyCode::Escape && cur_.back && !prev_.back; }
+    // Wheel movement this frame (positive = up).
+    static float wheelDelta() { return cur_.wheel; }
+
+    // Backend: what the devices say now. Call beginFrame once per frame first.
+    using State = InputState;
+    static void beginFrame(const State& now);
+    static const State& current() { return cur_; }
+    static void reset() { cur_ = prev_ = State{}; mouseX_ = 0; }
+
+private:
+    static inline State cur_{}, prev_{};
+    static inline float mouseX_ = 0;
+};
+
+}  // namespace cb

@@ -1,0 +1,7 @@
+#include "scenes/SceneRegistry.h"
+
+namespace cb {
+
+void registerAppScenes() {}
+
+}  // namespace cb
