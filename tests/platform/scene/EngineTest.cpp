@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+
+using namespace cb;
+
+namespace {
+
+std::vector<std::string> calls;
+
+struct Probe : ComponentOf<Probe> {
+    std::string tag;
+    Probe() = default;
+    explicit Probe(std::string t) : tag(std::move(t)) {}
+    void Start() override { calls.push_back("start " + tag); }
+    void Update() override { calls.push_back("update " + tag); }
+};
+
+struct Waiter : ComponentOf<Waiter> {
+    bool flag = false;
+    Routine waitSeconds(double s) {
+        calls.push_back("begin");
+        co_await WaitForSeconds(s);
+        calls.push_back("after " + std::to_string(Time::frameCount()));
+    }
+    Routine waitFlag() {
+        co_await WaitUntil([this] { return flag; });
+        calls.push_back("flag " + std::to_string(Time::frameCount()));
+    }
+    Routine failing() {
+        co_await WaitForSeconds(0);
+        throw std::runtime_error("boom");
+    }
+};
+
+struct Holder : ComponentOf<Holder> {
+    Ref<Element> target;
+    Ref<Probe> probe;
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        calls.clear();
+        Log::setStderr(false);
+        Log::clear();
+    }
+    Engine engine{std::make_unique<HeadlessBackend>()};
+    Scene& scene() { return engine.scene(); }
+};
+
+TEST_F(EngineTest, ActiveComponentsStartInCreationOrderBeforeUpdates) {
+    auto* root = scene().create("Root");
+    root->addChild("B")->add<Probe>("b");
+    root->add<Probe>("a");
+    engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start b", "start a", "update b", "update a"}));
+}
+
+TEST_F(EngineTest, InactiveComponentStartsWhenFirstActiveBeforeNextUpdates) {
+    auto* root = scene().create("Root");
+    auto* hidden = root->addChild("Hidden");
+    hidden->SetActive(false);
+    hidden->add<Probe>("h");
+    root->add<Probe>("r");
+    engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start r", "update r"}));
+    calls.clear();
+    hidden->SetActive(true);
+    engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"start h", "update h", "update r"}));  // updates keep creation order
+    calls.clear();
+    root->SetActive(false);
+    engine.frame();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EngineTest, WaitForSecondsResumesInTheFrameItsTimeIsReached) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    engine.frame();
+    w->StartCoroutine(w->waitSeconds(1.0));
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin"}));
+    for (int i = 0; i < 61; ++i) engine.frame();
+    // Started at frame 1 (t = 1/60); one second later is frame 61.
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "after 61"}));
+}
+
+TEST_F(EngineTest, WaitForSecondsUsesScaledTime) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    engine.frame();
+    Time::setTimeScale(0.5f);
+    w->StartCoroutine(w->waitSeconds(1.0));
+    for (int i = 0; i < 119; ++i) engine.frame();
+    EXPECT_EQ(calls.size(), 1u);
+    engine.frame();
+    EXPECT_EQ(calls.back(), "after 121");
+}
+
+TEST_F(EngineTest, WaitUntilIsCheckedFromTheNextFrame) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    engine.frame();
+    w->flag = true;
+    w->StartCoroutine(w->waitFlag());
+    EXPECT_TRUE(calls.empty());
+    engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"flag 2"}));
+}
+
+TEST_F(EngineTest, SeveralRoutinesRunAtOnce) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    engine.frame();
+    w->StartCoroutine(w->waitSeconds(0.5));
+    w->StartCoroutine(w->waitFlag());
+    w->flag = true;
+    for (int i = 0; i < 40; ++i) engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "flag 2", "after 31"}));
+}
+
+TEST_F(EngineTest, RoutineEndsWithItsOwner) {
+    auto* root = scene().create("Root");
+    auto* a = root->addChild("A")->add<Waiter>();
+    auto* b = root->addChild("B")->add<Waiter>();
+    engine.frame();
+    a->StartCoroutine(a->waitSeconds(0.1));
+    b->StartCoroutine(b->waitSeconds(0.1));
+    a->element()->SetActive(false);
+    b->element()->destroy();
+    a->element()->SetActive(true);  // reactivating does not bring it back
+    for (int i = 0; i < 20; ++i) engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"begin", "begin"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(EngineTest, RoutineOnInactiveElementIsNotStarted) {
+    auto* e = scene().create("Root");
+    auto* w = e->add<Waiter>();
+    e->SetActive(false);
+    EXPECT_EQ(w->StartCoroutine(w->waitSeconds(1)), 0u);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(Log::lines().back(), "Coroutine couldn't be started because the game object 'Root' is inactive!");
+}
+
+TEST_F(EngineTest, FailingRoutineIsReportedAndTheFrameGoesOn) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    w->element()->add<Probe>("p");
+    engine.frame();
+    w->StartCoroutine(w->failing());
+    engine.frame();
+    EXPECT_EQ(Log::lines().back(), "Routine of Waiter on 'Root' failed: boom");
+    EXPECT_EQ(engine.routines().count(), 0u);
+    calls.clear();
+    engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"update p"}));
+}
+
+struct Thrower : ComponentOf<Thrower> {
+    Ref<Element> missing;
+    void Update() override { missing->SetActive(false); }
+};
+
+TEST_F(EngineTest, ExceptionInUpdateIsLoggedAndOthersStillUpdate) {
+    auto* root = scene().create("Root");
+    root->add<Thrower>();
+    root->add<Probe>("after");
+    engine.frame();
+    EXPECT_EQ(Log::lines().back(), "Exception in Thrower.Update: reference to a missing or destroyed object");
+    EXPECT_EQ(calls.back(), "update after");
+}
+
+TEST_F(EngineTest, DestroyReadsDeadAtOnceAndFreesAtEndOfFrame) {
+    auto* root = scene().create("Root");
+    auto* child = root->addChild("Child");
+    auto* probe = child->addChild("Grand")->add<Probe>("g");
+    auto* holder = root->add<Holder>();
+    holder->target = child;
+    holder->probe = probe;
+    engine.frame();
+    child->destroy();
+    EXPECT_FALSE(holder->target);
+    EXPECT_FALSE(holder->probe);
+    EXPECT_EQ(root->find("Child"), nullptr);
+    EXPECT_EQ(root->childCount(), 0u);
+    calls.clear();
+    engine.frame();
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EngineTest, SceneLoadHappensAtTheEndOfTheFrame) {
+    SceneManager::registerScene("TestA", [](Scene& s) { s.create("FromA")->add<Probe>("a"); });
+    SceneManager::registerScenePrefix("TestNum", [](Scene& s, int n) { s.create("Num" + std::to_string(n)); });
+    ASSERT_TRUE(engine.loadScene("TestA"));
+    engine.frame();
+    auto* old = scene().find("FromA");
+    Ref<Element> oldRef = old;
+    SceneManager::LoadScene("TestNum12");
+    EXPECT_TRUE(oldRef);  // still there until the frame ends
+    engine.frame();
+    EXPECT_FALSE(oldRef);
+    EXPECT_EQ(scene().name(), "TestNum12");
+    EXPECT_NE(scene().find("Num12"), nullptr);
+    EXPECT_FALSE(SceneManager::exists("TestNum"));
+    EXPECT_FALSE(SceneManager::exists("TestNum1x"));
+    EXPECT_FALSE(SceneManager::exists("TestNum-1"));
+    SceneManager::LoadScene("Nowhere");
+    EXPECT_EQ(Log::lines().back().rfind("Scene 'Nowhere' couldn't be loaded", 0), 0u);
+}
+
+TEST(EventTest, RemoveAllListenersKeepsPersistentOnes) {
+    Event<int> ev;
+    std::vector<std::string> got;
+    ev.AddPersistentListener([&](int v) { got.push_back("p" + std::to_string(v)); });
+    ev.AddListener([&](int v) { got.push_back("r" + std::to_string(v)); });
+    ev.Invoke(1);
+    ev.RemoveAllListeners();
+    ev.Invoke(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"p1", "r1", "p2"}));
+    EXPECT_EQ(ev.listenerCount(), 1u);
+}
+
+TEST(EventTest, ListenerAddedDuringInvokeRunsNextTime) {
+    Event<> ev;
+    int n = 0;
+    ev.AddListener([&] {
+        ++n;
+        ev.AddListener([&] { n += 10; });
+    });
+    ev.Invoke();
+    EXPECT_EQ(n, 1);
+    ev.Invoke();
+    EXPECT_EQ(n, 12);
+}
+
+}  // namespace
