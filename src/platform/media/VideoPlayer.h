@@ -93,6 +93,7 @@ private:
     bool playing_ = false;
     bool paused_ = false;
     bool playWhenPrepared_ = false;
+    bool ended_ = false;
     double time_ = 0;
 };
 

@@ -1,0 +1,81 @@
+#include "platform/media/AudioVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cb {
+
+namespace {
+// Clock steps like 1/60 s x 44100 land a hair below a whole sample in floating point; this
+// keeps them on it.
+constexpr double kSampleEpsilon = 1e-6;
+
+void stopState(AudioVoice::State& s) {
+    s.playing = false;
+    s.paused = false;
+    s.position = 0;
+    s.fraction = 0;
+    s.pcm.reset();
+}
+}  // namespace
+
+void AudioVoice::step(State& s, double frames) {
+    int64_t total = s.clip ? s.clip->samples() : 0;
+    if (total <= 0) {
+        stopState(s);
+        return;
+    }
+    double sum = s.fraction + frames;
+    double whole = std::floor(sum + kSampleEpsilon);
+    s.fraction = std::max(0.0, sum - whole);
+    s.position += int64_t(whole);
+    if (s.position < total) return;
+    if (s.loop) {
+        s.position %= total;
+        return;
+    }
+    stopState(s);
+}
+
+void AudioVoice::advance(double seconds) {
+    std::lock_guard lock(mutex_);
+    State& s = state_;
+    if (!s.playing || s.paused || seconds <= 0) return;
+    // A clip whose data was unloaded under a playing source goes silent.
+    if (!s.clip || s.clip->loadState() != AudioDataLoadState::Loaded) {
+        stopState(s);
+        return;
+    }
+    step(s, seconds * s.clip->frequency());
+}
+
+bool AudioVoice::mixInto(float* out, int frames, int channels, int rate) {
+    std::lock_guard lock(mutex_);
+    State& s = state_;
+    if (!s.playing || s.paused || !s.pcm || frames <= 0 || channels <= 0 || rate <= 0) return false;
+    const PcmAudio& pcm = *s.pcm;
+    const int64_t total = pcm.frameCount();
+    const int inCh = pcm.channels;
+    if (total <= 0 || inCh <= 0) {
+        stopState(s);
+        return false;
+    }
+    const double ratio = double(pcm.sampleRate) / rate;
+    const float gain = s.mute ? 0.f : s.volume;
+    auto sampleAt = [&](int64_t frame, int ch) -> float {
+        if (frame >= total) frame = s.loop ? frame % total : total - 1;
+        return pcm.samples[size_t(frame * inCh + std::min(ch, inCh - 1))];
+    };
+    for (int i = 0; i < frames && s.playing; ++i) {
+        const double t = s.fraction;
+        for (int ch = 0; ch < channels; ++ch) {
+            float a = sampleAt(s.position, ch);
+            float b = sampleAt(s.position + 1, ch);
+            out[size_t(i) * channels + ch] += gain * float(a + (b - a) * t);
+        }
+        step(s, ratio);
+    }
+    return true;
+}
+
+}  // namespace cb
