@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cb {
+
+// Small text and number helpers of the lesson reader, free so tests can call them directly.
+
+// The one clean-up of lesson values and typed answers: runs of two or more spaces become one,
+// then tabs are deleted, then leading and trailing spaces go. Only U+0020 counts as a space.
+std::string removeExtraSpaces(std::string_view str);
+
+// The text with every space removed, for "NULLTEXT" tests that ignore spaces.
+std::string withoutSpaces(std::string_view str);
+
+// A uniform random permutation of 0..Arrlenght-1 drawn by rejection against excludeNumber,
+// the filler, which must lie outside that range. Arrlenght <= 0 gives an empty array.
+std::vector<int32_t> GenerateRandomIntArray(int32_t Arrlenght, int32_t excludeNumber);
+
+bool searchInIntArray(const std::vector<int32_t>& Array, int32_t number);
+
+// "2_SBR_0_SBR_1" for {2, 0, 1}; logs "The Mirged Array is: " + result. Must not be empty.
+std::string convertIntArrayToStringWithSeperator(const std::vector<int32_t>& intArr);
+
+// Stores a new uniform permutation of 0..max-1 into randomList; refuses (list unchanged) when
+// max < mini or max - mini < length. An absent list is logged and made.
+void GenerateRandumUniqeIntArray(std::optional<std::vector<int32_t>>& randomList, int32_t mini, int32_t max,
+                                 int32_t length);
+
+// Random-id strings of a step with `pieces` answer pieces.
+std::string mcqRandomIds(int32_t pieces);
+// Two independent permutations of pieces/2, joined; "" when pieces/2 is 0.
+std::string matchingRandomIds(int32_t pieces);
+
+// The display order of n paragraphs: a permutation when canRandom, else 0..n-1.
+std::vector<int32_t> paragraphDisplayOrder(int32_t n, bool canRandom);
+
+// Resource paths of a lesson (no extension). p is the paragraph number (data index + 1),
+// s the sub-text number, both from 1.
+struct LessonPaths {
+    std::string unitsFname = "units";
+    int32_t unitId = 0;
+    int32_t lessonId = 0;
+
+    // root/units/unitU/lessonL
+    std::string lessonFolder(std::string_view root) const;
+    std::string document(std::string_view root) const;                          // .../data
+    std::string stepPicture(std::string_view root, int32_t p, int32_t s) const;  // .../P_p_s
+    std::string stepVideo(std::string_view root, int32_t p, int32_t s) const;    // .../V_p_s
+    std::string titleNarration(std::string_view root) const;                     // .../T
+    std::string paragraphNarration(std::string_view root, int32_t p) const;      // .../S_p
+    std::string stepNarration(std::string_view root, int32_t p, int32_t s) const;  // .../S_p_s
+};
+
+}  // namespace cb

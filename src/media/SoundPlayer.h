@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+
+namespace cb {
+
+class AudioClip;
+class AudioSource;
+class Text;
+
+// Plays a step's narration: a short list of audio resource paths, one after another on the
+// AudioSource of its own element, and raises EndOfAllSound once every item has been tried and
+// the source is silent. It polls the source every frame instead of waiting for events.
+class SoundPlayer : public ComponentOf<SoundPlayer> {
+public:
+    Ref<Text> TraceTXT;
+    Ref<AudioSource> GeneralAudioSource;  // found on this element at start
+    float CurrentAudioDuration = 0;
+    bool CanStartPlaySound = false;
+    bool FinishAllSounds = false;
+    std::shared_ptr<AudioClip> Aclip;
+    int32_t counter = 0;
+    // The caller's list itself, not a copy.
+    std::shared_ptr<std::vector<std::string>> PathesList;
+    bool EndOfAllSound = false;
+
+    void Start() override;
+    void Update() override;
+
+    void PlaySounds(std::shared_ptr<std::vector<std::string>> Pathes_List);
+    void StopAllSounds();
+    void Trace(const std::string& txt);
+
+private:
+    bool sourcePlaying() const;
+    void releaseClip();
+};
+
+}  // namespace cb
