@@ -1,0 +1,170 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+namespace cb {
+namespace {
+
+std::optional<int> parsePositive(const std::string& s, int max) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (ec != std::errc() || end != s.data() + s.size() || v < 1 || v > max) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+std::string commandLineUsage() {
+    return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
+           "                  [--platform desktop|android] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
+           "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
+           "  --scene NAME       scene to start with (default: IntroScene)\n"
+           "  --headless         no window: simulated clock, screen and speakers\n"
+           "  --fps N            frames a second of the headless clock (default: 60)\n"
+           "  --window WxH       screen size in pixels (default: 1440x900)\n"
+           "  --platform P       platform the scenes see: desktop or android (default: desktop)\n"
+           "  --script FILE      run an automation script headless; exit 0 when every expectation held\n"
+           "  --dump FILE        write the element tree as JSON at exit\n"
+           "  --screenshot FILE  render the last frame to a PNG at exit\n"
+           "  --help             this text\n";
+}
+
+CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
+    CommandLineResult r;
+    auto& o = r.options;
+    auto fail = [&](std::string message) {
+        r.ok = false;
+        r.error = std::move(message);
+        return r;
+    };
+
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto flag = [&]() -> bool {
+            if (inlineValue) {
+                r.error = arg + " takes no value";
+                return false;
+            }
+            return true;
+        };
+        // The option's value: after "=" or the next argument.
+        auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) {
+                if (inlineValue->empty()) return std::nullopt;
+                return inlineValue;
+            }
+            // An option right after another is a forgotten value, not a value.
+            if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) return std::nullopt;
+            return args[++i];
+        };
+        auto needs = [&](const char* what) { return arg + " needs " + what; };
+
+        if (arg == "--help" || arg == "-h") {
+            if (!flag()) return fail(r.error);
+            o.help = true;
+        } else if (arg == "--headless") {
+            if (!flag()) return fail(r.error);
+            o.headless = true;
+        } else if (arg == "--content") {
+            auto v = value();
+            if (!v) return fail(needs("a folder"));
+            o.contentDir = *v;
+        } else if (arg == "--scene") {
+            auto v = value();
+            if (!v) return fail(needs("a scene name"));
+            o.scene = *v;
+        } else if (arg == "--fps") {
+            auto v = value();
+            if (!v) return fail(needs("a number of frames a second"));
+            auto n = parsePositive(*v, 1000);
+            if (!n) return fail("--fps must be a whole number from 1 to 1000, not '" + *v + "'");
+            o.fps = *n;
+        } else if (arg == "--window") {
+            auto v = value();
+            if (!v) return fail(needs("a size WxH"));
+            auto x = v->find('x');
+            std::optional<int> w, h;
+            if (x != std::string::npos) {
+                w = parsePositive(v->substr(0, x), 16384);
+                h = parsePositive(v->substr(x + 1), 16384);
+            }
+            if (!w || !h)
+                return fail("--window must be WIDTHxHEIGHT in pixels, each 1 to 16384 (like 1280x800), not '" + *v +
+                            "'");
+            o.width = *w;
+            o.height = *h;
+        } else if (arg == "--platform") {
+            auto v = value();
+            if (!v) return fail(needs("desktop or android"));
+            if (*v == "desktop")
+                o.platform = RuntimePlatform::Desktop;
+            else if (*v == "android")
+                o.platform = RuntimePlatform::Android;
+            else
+                return fail("--platform must be desktop or android, not '" + *v + "'");
+        } else if (arg == "--script") {
+            auto v = value();
+            if (!v) return fail(needs("a script file"));
+            o.scriptFile = *v;
+        } else if (arg == "--dump") {
+            auto v = value();
+            if (!v) return fail(needs("a file to write"));
+            o.dumpFile = *v;
+        } else if (arg == "--screenshot") {
+            auto v = value();
+            if (!v) return fail(needs("a file to write"));
+            o.screenshotFile = *v;
+        } else if (arg.rfind("-", 0) == 0 && arg.size() > 1) {
+            return fail("unknown option '" + arg + "'");
+        } else {
+            return fail("unexpected argument '" + arg + "'");
+        }
+    }
+    r.ok = true;
+    return r;
+}
+
+std::string findBundledContent(const std::string& executablePath, const std::string& workingDirectory) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> bases;
+    if (!executablePath.empty()) {
+        fs::path dir = fs::path(executablePath).parent_path();
+        for (int up = 0; up < 3 && !dir.empty(); ++up) {
+            bases.push_back(dir);
+            if (dir == dir.parent_path()) break;
+            dir = dir.parent_path();
+        }
+    }
+    if (!workingDirectory.empty()) {
+        fs::path wd(workingDirectory);
+        bases.push_back(wd);
+        if (wd != wd.parent_path()) bases.push_back(wd.parent_path());
+    }
+    for (auto& b : bases) {
+        std::error_code ec;
+        fs::path candidate = b / "content";
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+    return {};
+}
+
+std::string executablePath(const char* argv0) {
+    std::error_code ec;
+    auto p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) return p.string();
+    if (!argv0) return {};
+    auto abs = std::filesystem::absolute(argv0, ec);
+    return ec ? std::string(argv0) : abs.string();
+}
+
+}  // namespace cb
