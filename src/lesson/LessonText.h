@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,18 +23,22 @@ std::vector<int32_t> GenerateRandomIntArray(int32_t Arrlenght, int32_t excludeNu
 
 bool searchInIntArray(const std::vector<int32_t>& Array, int32_t number);
 
-// "2_SBR_0_SBR_1" for {2, 0, 1}; logs "The Mirged Array is: " + result. Must not be empty.
-std::string convertIntArrayToStringWithSeperator(const std::vector<int32_t>& intArr);
+// Where helpers send their trace lines; empty means the debug log.
+using TraceSink = std::function<void(const std::string&)>;
+
+// "2_SBR_0_SBR_1" for {2, 0, 1}; traces "The Mirged Array is: " + result. Must not be empty.
+std::string convertIntArrayToStringWithSeperator(const std::vector<int32_t>& intArr, const TraceSink& trace = {});
 
 // Stores a new uniform permutation of 0..max-1 into randomList; refuses (list unchanged) when
 // max < mini or max - mini < length. An absent list is logged and made.
 void GenerateRandumUniqeIntArray(std::optional<std::vector<int32_t>>& randomList, int32_t mini, int32_t max,
                                  int32_t length);
 
-// Random-id strings of a step with `pieces` answer pieces.
-std::string mcqRandomIds(int32_t pieces);
-// Two independent permutations of pieces/2, joined; "" when pieces/2 is 0.
-std::string matchingRandomIds(int32_t pieces);
+// Random-id strings of a step with `pieces` answer pieces; nothing when there is no piece
+// (a matching step needs two) to shuffle.
+std::optional<std::string> mcqRandomIds(int32_t pieces, const TraceSink& trace = {});
+// Two independent permutations of pieces/2, joined with "_SBR_".
+std::optional<std::string> matchingRandomIds(int32_t pieces, const TraceSink& trace = {});
 
 // The display order of n paragraphs: a permutation when canRandom, else 0..n-1.
 std::vector<int32_t> paragraphDisplayOrder(int32_t n, bool canRandom);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 #include "platform/scene/Ref.h"
@@ -11,5 +12,9 @@ class Text;
 // trace label (the label shows the line alone when it is empty, else its old text, a line
 // break and the line). An empty or missing label only gets the log line.
 void Trace(const Ref<Text>& label, std::string_view line);
+
+// A number as trace lines show it: the shortest text that reads back as the same float
+// (3 for 3.0, 1.3333334 for 4/3).
+std::string traceNumber(float value);
 
 }  // namespace cb
