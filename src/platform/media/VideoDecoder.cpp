@@ -1,0 +1,426 @@
+#include "platform/media/VideoDecoder.h"
+
+#include <cmath>
+#include <mutex>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace cb {
+namespace detail {
+// Defined with the audio decoder.
+void prepareFfmpeg();
+std::string ffmpegError(int code);
+}  // namespace detail
+
+namespace {
+
+using detail::ffmpegError;
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+
+// Opens a container and finds its picture stream; fills info. Returns the stream index or -1.
+int openVideo(const std::string& path, FormatPtr& format, VideoInfo& info, std::string& error) {
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = path + ": " + (rc == AVERROR_INVALIDDATA ? "not a video file (" + ffmpegError(rc) + ")" : ffmpegError(rc));
+        return -1;
+    }
+    format.reset(raw);
+    rc = avformat_find_stream_info(raw, nullptr);
+    if (rc < 0) {
+        error = path + ": cannot read stream information (" + ffmpegError(rc) + ")";
+        return -1;
+    }
+    const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    // A cover picture in a sound file is not a video.
+    if (index < 0 || (raw->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        error = path + ": no video stream";
+        return -1;
+    }
+    AVStream* stream = raw->streams[index];
+    const AVRational rate = av_guess_frame_rate(raw, stream, nullptr);
+    if (rate.num <= 0 || rate.den <= 0) {
+        error = path + ": unknown frame rate";
+        return -1;
+    }
+    if (stream->codecpar->width <= 0 || stream->codecpar->height <= 0) {
+        error = path + ": unknown picture size";
+        return -1;
+    }
+    info = VideoInfo{};
+    info.width = stream->codecpar->width;
+    info.height = stream->codecpar->height;
+    info.frameRate = av_q2d(rate);
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        info.durationSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    } else if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
+        info.durationSeconds = static_cast<double>(raw->duration) / AV_TIME_BASE;
+    }
+    info.frameCount = stream->nb_frames > 0 ? stream->nb_frames
+                                            : static_cast<int64_t>(std::llround(info.durationSeconds * info.frameRate));
+    info.hasAudio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
+    return index;
+}
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct SwsDeleter {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+}  // namespace
+
+struct VideoDecoder::Impl {
+    mutable std::mutex mutex;
+    std::string path;
+    std::string lastError;
+    VideoInfo info;
+
+    FormatPtr format;
+    std::unique_ptr<AVCodecContext, CodecDeleter> codec;
+    std::unique_ptr<AVPacket, PacketDeleter> packet;
+    std::unique_ptr<AVFrame, FrameDeleter> pending;  // decoded, not handed out yet
+    std::unique_ptr<SwsContext, SwsDeleter> scaler;
+    int streamIndex = -1;
+    double startSeconds = 0.0;
+
+    bool pendingValid = false;
+    int64_t pendingIndex = -1;
+    int64_t decodedIndex = -1;    // index of the last frame the decoder produced since open/seek
+    int64_t deliveredIndex = -1;  // frame whose pixels are in lastPixels
+    int64_t skipBefore = -1;      // after a seek: frames before this are dropped
+    int64_t seekTarget = -1;      // frame of the last seek, -1 when read from the start
+    bool demuxerAtEnd = false;
+    std::vector<uint8_t> lastPixels;
+
+    void reset() {
+        scaler.reset();
+        pending.reset();
+        packet.reset();
+        codec.reset();
+        format.reset();
+        streamIndex = -1;
+        pendingValid = false;
+        pendingIndex = decodedIndex = deliveredIndex = skipBefore = seekTarget = -1;
+        demuxerAtEnd = false;
+        lastPixels.clear();
+        info = VideoInfo{};
+    }
+
+    bool fail(std::string text) {
+        lastError = std::move(text);
+        return false;
+    }
+
+    // Starts a call on a frame number: clears the last error and checks the number.
+    bool check(int64_t frameIndex) {
+        lastError.clear();
+        if (!format) return fail("no video is open");
+        if (frameIndex < 0 || (info.frameCount > 0 && frameIndex >= info.frameCount)) {
+            return fail(path + ": frame " + std::to_string(frameIndex) + " is outside 0.." +
+                        std::to_string(info.frameCount - 1));
+        }
+        return true;
+    }
+
+    bool openLocked(const std::string& file, std::string* error) {
+        detail::prepareFfmpeg();
+        reset();
+        path = file;
+        lastError.clear();
+        std::string reason;
+        streamIndex = openVideo(file, format, info, reason);
+        if (streamIndex < 0) {
+            reset();
+            if (error) *error = reason;
+            return fail(reason);
+        }
+        AVStream* stream = format->streams[streamIndex];
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            if (static_cast<int>(i) != streamIndex) format->streams[i]->discard = AVDISCARD_ALL;
+        }
+        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        if (!decoder) {
+            reason = file + ": no decoder for its video codec";
+        } else {
+            codec.reset(avcodec_alloc_context3(decoder));
+            packet.reset(av_packet_alloc());
+            pending.reset(av_frame_alloc());
+            int rc = codec && packet && pending ? avcodec_parameters_to_context(codec.get(), stream->codecpar)
+                                                : AVERROR(ENOMEM);
+            if (rc >= 0) {
+                codec->pkt_timebase = stream->time_base;
+                rc = avcodec_open2(codec.get(), decoder, nullptr);
+            }
+            if (rc < 0) reason = file + ": cannot open the " + decoder->name + " decoder (" + ffmpegError(rc) + ")";
+        }
+        if (!reason.empty()) {
+            reset();
+            if (error) *error = reason;
+            return fail(reason);
+        }
+        startSeconds = stream->start_time != AV_NOPTS_VALUE
+                           ? static_cast<double>(stream->start_time) * av_q2d(stream->time_base)
+                           : 0.0;
+        return true;
+    }
+
+    int64_t indexOf(const AVFrame* frame) const {
+        const int64_t ts = frame->best_effort_timestamp;
+        if (ts == AV_NOPTS_VALUE) return decodedIndex + 1;
+        const double seconds = static_cast<double>(ts) * av_q2d(format->streams[streamIndex]->time_base) - startSeconds;
+        return static_cast<int64_t>(std::llround(seconds * info.frameRate));
+    }
+
+    // Makes `pending` hold the next decoded frame. False at the end of the stream.
+    bool pull() {
+        if (pendingValid) return true;
+        while (true) {
+            const int got = avcodec_receive_frame(codec.get(), pending.get());
+            if (got >= 0) {
+                const int64_t index = indexOf(pending.get());
+                // Pictures before the stream's start (decoder priming) are never shown.
+                if (index < 0) {
+                    av_frame_unref(pending.get());
+                    continue;
+                }
+                pendingIndex = index;
+                decodedIndex = index;
+                pendingValid = true;
+                return true;
+            }
+            if (got == AVERROR_EOF) return false;
+            if (got != AVERROR(EAGAIN)) return fail(path + ": decoding failed (" + ffmpegError(got) + ")");
+            if (demuxerAtEnd) return false;
+            const int rc = av_read_frame(format.get(), packet.get());
+            if (rc < 0) {
+                demuxerAtEnd = true;
+                avcodec_send_packet(codec.get(), nullptr);  // drain the frames the decoder holds back
+                continue;
+            }
+            if (packet->stream_index == streamIndex) {
+                // A corrupt packet is dropped; decoding goes on with the next one.
+                avcodec_send_packet(codec.get(), packet.get());
+            }
+            av_packet_unref(packet.get());
+        }
+    }
+
+    void dropPending() {
+        av_frame_unref(pending.get());
+        pendingValid = false;
+    }
+
+    // Converts a decoded frame to RGBA into lastPixels.
+    bool convert(const AVFrame* frame, int64_t index) {
+        SwsContext* next = sws_getCachedContext(scaler.release(), frame->width, frame->height,
+                                                static_cast<AVPixelFormat>(frame->format), info.width, info.height,
+                                                AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler.reset(next);
+        deliveredIndex = -1;
+        if (!scaler) return fail(path + ": cannot convert its pictures to RGBA");
+        // Honour the stream's colour matrix and range; without this, BT.709 videos look off.
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(frame->colorspace),
+                                 frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
+                                 1, 0, 1 << 16, 1 << 16);
+        lastPixels.resize(static_cast<size_t>(info.width) * info.height * 4);
+        uint8_t* dst[4] = {lastPixels.data(), nullptr, nullptr, nullptr};
+        int dstStride[4] = {info.width * 4, 0, 0, 0};
+        if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0) {
+            return fail(path + ": picture conversion failed");
+        }
+        deliveredIndex = index;
+        return true;
+    }
+
+    bool deliverPending() {
+        const bool ok = convert(pending.get(), pendingIndex);
+        dropPending();
+        return ok;
+    }
+
+    int64_t streamTimestamp(double seconds) const {
+        return static_cast<int64_t>(std::llround(seconds / av_q2d(format->streams[streamIndex]->time_base)));
+    }
+
+    // Seeks so that the first decoded frame is at or before frameIndex and leaves that frame
+    // pending. Key-frame indexes may be kept by decode time, which can land a seek just past
+    // the wanted picture, so it backs off further until it starts early enough.
+    bool seekLocked(int64_t frameIndex) {
+        const double wanted = startSeconds + static_cast<double>(frameIndex) / info.frameRate;
+        constexpr double kBackoffSeconds[] = {0.0, 1.0, 5.0, -1.0};  // -1: from the very start
+        int rc = 0;
+        for (const double backoff : kBackoffSeconds) {
+            const int64_t target = backoff < 0 ? INT64_MIN : streamTimestamp(std::max(startSeconds, wanted - backoff));
+            rc = backoff < 0 ? avformat_seek_file(format.get(), streamIndex, INT64_MIN, INT64_MIN, INT64_MIN, 0)
+                             : avformat_seek_file(format.get(), streamIndex, INT64_MIN, target, target, 0);
+            if (rc < 0 && backoff >= 0) rc = av_seek_frame(format.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD);
+            if (rc < 0) continue;
+            avcodec_flush_buffers(codec.get());
+            dropPending();
+            demuxerAtEnd = false;
+            decodedIndex = -1;
+            deliveredIndex = -1;
+            seekTarget = frameIndex;
+            skipBefore = frameIndex;
+            if (pull() && pendingIndex <= frameIndex) return true;
+        }
+        if (rc < 0) return fail(path + ": cannot seek to frame " + std::to_string(frameIndex) + " (" + ffmpegError(rc) + ")");
+        return true;  // the stream starts after frameIndex: its first picture is the closest
+    }
+
+    // Whether reaching frameIndex is cheaper by seeking than by decoding on.
+    bool needsSeek(int64_t frameIndex) const {
+        if (pendingValid && pendingIndex == frameIndex) return false;
+        if (frameIndex <= decodedIndex) return true;
+        const int64_t position = decodedIndex >= 0 ? decodedIndex : std::max<int64_t>(seekTarget, 0);
+        AVStream* stream = format->streams[streamIndex];
+        const int64_t target = streamTimestamp(startSeconds + static_cast<double>(frameIndex) / info.frameRate);
+        const int entry = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+        if (entry >= 0) {
+            const AVIndexEntry* key = avformat_index_get_entry(stream, entry);
+            if (!key) return false;
+            const double keySeconds = static_cast<double>(key->timestamp) * av_q2d(stream->time_base) - startSeconds;
+            return std::llround(keySeconds * info.frameRate) > position;
+        }
+        // No index: decode on unless the jump is long.
+        return frameIndex - position > static_cast<int64_t>(std::max(50.0, 2.0 * info.frameRate));
+    }
+};
+
+VideoDecoder::VideoDecoder() : impl_(std::make_unique<Impl>()) {}
+VideoDecoder::~VideoDecoder() = default;
+VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
+VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
+
+bool VideoDecoder::open(const std::string& path, std::string* error) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->openLocked(path, error);
+}
+
+void VideoDecoder::close() {
+    std::lock_guard lock(impl_->mutex);
+    impl_->reset();
+    impl_->path.clear();
+}
+
+bool VideoDecoder::isOpen() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->format != nullptr;
+}
+
+VideoInfo VideoDecoder::info() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->info;
+}
+
+std::string VideoDecoder::lastError() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->lastError;
+}
+
+bool VideoDecoder::seekToFrame(int64_t frameIndex) {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->check(frameIndex) && impl_->seekLocked(frameIndex);
+}
+
+bool VideoDecoder::nextFrame(RgbaFrame& frame) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    d.lastError.clear();
+    if (!d.format) return d.fail("no video is open");
+    while (d.pull()) {
+        if (d.pendingIndex < d.skipBefore) {
+            d.dropPending();
+            continue;
+        }
+        d.skipBefore = -1;
+        if (!d.deliverPending()) return false;
+        frame.index = d.deliveredIndex;
+        frame.ptsSeconds = static_cast<double>(d.deliveredIndex) / d.info.frameRate;
+        frame.width = d.info.width;
+        frame.height = d.info.height;
+        frame.pixels = d.lastPixels;
+        return true;
+    }
+    return false;
+}
+
+bool VideoDecoder::decodeFrame(int64_t frameIndex, std::vector<uint8_t>& rgba) {
+    std::lock_guard lock(impl_->mutex);
+    Impl& d = *impl_;
+    if (!d.check(frameIndex)) return false;
+    if (frameIndex == d.deliveredIndex && !d.lastPixels.empty()) {
+        rgba = d.lastPixels;
+        return true;
+    }
+    if (d.needsSeek(frameIndex) && !d.seekLocked(frameIndex)) return false;
+    d.skipBefore = -1;
+    // The picture shown at frameIndex is the last one that starts at or before it; with a
+    // steady frame rate that is frame frameIndex itself. A later frame stays pending.
+    std::unique_ptr<AVFrame, FrameDeleter> candidate(av_frame_alloc());
+    int64_t candidateIndex = -1;
+    while (d.pull() && d.pendingIndex < frameIndex) {
+        av_frame_unref(candidate.get());
+        av_frame_move_ref(candidate.get(), d.pending.get());
+        candidateIndex = d.pendingIndex;
+        d.pendingValid = false;
+    }
+    if (!d.lastError.empty()) return false;
+    bool ok = false;
+    if (d.pendingValid && (d.pendingIndex == frameIndex || candidateIndex < 0)) {
+        ok = d.deliverPending();  // the frame itself, or the first one when the stream starts later
+    } else if (candidateIndex >= 0) {
+        ok = d.convert(candidate.get(), candidateIndex);
+    } else {
+        return d.fail(d.path + ": frame " + std::to_string(frameIndex) + " is past the end");
+    }
+    if (!ok) return false;
+    rgba = d.lastPixels;
+    // Later requests for the same frame number reuse these pixels.
+    d.deliveredIndex = frameIndex;
+    return true;
+}
+
+std::optional<PcmAudio> VideoDecoder::decodeAudioTrack(std::string* error) {
+    std::string file;
+    {
+        std::lock_guard lock(impl_->mutex);
+        if (!impl_->format) {
+            if (error) *error = "no video is open";
+            return std::nullopt;
+        }
+        file = impl_->path;
+    }
+    return decodeAudioFile(file, error);
+}
+
+std::optional<VideoInfo> probeVideo(const std::string& path, std::string* error) {
+    detail::prepareFfmpeg();
+    FormatPtr format;
+    VideoInfo info;
+    std::string reason;
+    if (openVideo(path, format, info, reason) < 0) {
+        if (error) *error = reason;
+        return std::nullopt;
+    }
+    return info;
+}
+
+}  // namespace cb
