@@ -10,19 +10,20 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Element.h"
 #include "platform/scene/Ref.h"
+// Complete types: a Ref<T> member needs T wherever this component is made or destroyed.
+#include "catalogue/StartApp.h"
+#include "media/SoundPlayer.h"
+#include "platform/media/AudioSource.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace cb {
 
-class AspectRatioFitter;
-class AudioSource;
-class Button;
-class InputField;
-class RawImage;
-class SoundPlayer;
-class StartApp;
-class Text;
 class Texture;
-class Toggle;
 class XmlDocument;
 
 // The lesson player of an interactive-lesson scene: reads a lesson document into the lesson

@@ -5,13 +5,12 @@
 #include <vector>
 
 #include "platform/scene/Component.h"
+#include "platform/media/AudioClip.h"
+#include "platform/media/AudioSource.h"
 #include "platform/scene/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
-
-class AudioClip;
-class AudioSource;
-class Text;
 
 // Plays a step's narration: a short list of audio resource paths, one after another on the
 // AudioSource of its own element, and raises EndOfAllSound once every item has been tried and

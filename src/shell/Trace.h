@@ -3,10 +3,9 @@
 #include <string_view>
 
 #include "platform/scene/Ref.h"
+#include "platform/ui/Text.h"
 
 namespace cb {
-
-class Text;
 
 // The controllers' trace: the line goes to the debug log and is appended to the on-screen
 // trace label (the label shows the line alone when it is empty, else its old text, a line
