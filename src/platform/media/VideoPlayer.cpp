@@ -12,6 +12,8 @@ namespace {
 // Frame times such as 7 / 10 fps land a hair below the frame in floating point.
 constexpr double kFrameEpsilon = 1e-6;
 
+bool gDecodePictures = false;
+
 std::vector<VideoPlayer*>& registry() {
     static std::vector<VideoPlayer*> players;
     return players;
@@ -25,6 +27,29 @@ std::string fileOfUrl(const std::string& url) {
 }  // namespace
 
 const std::vector<VideoPlayer*>& VideoPlayer::all() { return registry(); }
+
+void VideoPlayer::setDecodePictures(bool on) { gDecodePictures = on; }
+bool VideoPlayer::decodePictures() { return gDecodePictures; }
+
+void VideoPlayer::updatePicture() {
+    if (!gDecodePictures || !prepared_ || !texture_) return;
+    const VideoClip* c = clip_ ? clip_.get() : urlClip_.get();
+    if (!c || c->filePath.empty()) return;
+    int64_t f = frame();
+    if (f == shownFrame_) return;
+    if (!decoder_ || !decoder_->isOpen()) {
+        decoder_ = std::make_shared<VideoDecoder>();
+        std::string error;
+        if (!decoder_->open(c->filePath, &error)) {
+            Log::debug("VideoPlayer: cannot decode " + c->path + ": " + error);
+            decoder_.reset();
+            shownFrame_ = f;  // once, not every frame
+            return;
+        }
+    }
+    shownFrame_ = f;
+    if (decoder_->decodeFrame(f, texture_->pixels)) ++texture_->version;
+}
 
 VideoPlayer::VideoPlayer() { registry().push_back(this); }
 
@@ -47,6 +72,7 @@ VideoPlayer::~VideoPlayer() { std::erase(registry(), this); }
 
 void VideoPlayer::setClip(std::shared_ptr<VideoClip> c) {
     Stop();
+    if (c != clip_) decoder_.reset();
     clip_ = std::move(c);
 }
 
@@ -54,6 +80,7 @@ void VideoPlayer::setUrl(std::string u) {
     Stop();
     url_ = std::move(u);
     urlClip_.reset();
+    decoder_.reset();
 }
 
 void VideoPlayer::Prepare() {
@@ -93,6 +120,8 @@ void VideoPlayer::finishPrepare() {
     prepared_ = true;
     if (!texture_ || texture_->width != c.width || texture_->height != c.height)
         texture_ = std::make_shared<Texture>(c.width, c.height, std::vector<uint8_t>(), c.path);
+    shownFrame_ = -1;
+    updatePicture();
     prepareCompleted.Invoke(this);
     if (playWhenPrepared_ && prepared_) {
         playWhenPrepared_ = false;
@@ -170,6 +199,7 @@ void VideoPlayer::setFrame(int64_t f) {
     if (n <= 0 || rate <= 0) return;
     time_ = double(std::clamp<int64_t>(f, 0, n - 1)) / rate;
     ended_ = false;
+    updatePicture();
     if (playing_ || paused_) syncAudio(false);
 }
 
@@ -232,6 +262,7 @@ void VideoPlayer::tick(double unscaledSeconds) {
     time_ += unscaledSeconds;
     double len = double(n) / rate;
     if (time_ + kFrameEpsilon / rate < len) {
+        updatePicture();
         // The routed sound follows the picture's clock when something moved it off (a Play
         // that restarted it, say).
         if (AudioSource* s = GetTargetAudioSource(); s && s->isPlaying() && std::abs(s->time() - time_) > 1.0 / rate)
@@ -241,6 +272,7 @@ void VideoPlayer::tick(double unscaledSeconds) {
     if (isLooping) {
         time_ = std::fmod(time_, len);
         if (time_ + kFrameEpsilon / rate >= len) time_ = 0;
+        updatePicture();
         syncAudio(true);
         loopPointReached.Invoke(this);
         return;
@@ -248,6 +280,7 @@ void VideoPlayer::tick(double unscaledSeconds) {
     time_ = double(n - 1) / rate;
     playing_ = false;
     ended_ = true;
+    updatePicture();
     stopAudio(true);
     loopPointReached.Invoke(this);
 }

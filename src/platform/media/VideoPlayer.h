@@ -7,6 +7,7 @@
 #include "platform/core/Event.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/VideoClip.h"
+#include "platform/media/VideoDecoder.h"
 #include "platform/resources/Texture.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
@@ -66,9 +67,13 @@ public:
     Event<VideoPlayer*> loopPointReached;
     Event<VideoPlayer*> prepareCompleted;
 
-    // Where the pictures go; made when prepared, sized to the clip. Headless leaves its
-    // pixels empty; a desktop backend fills them.
+    // Where the pictures go; made when prepared, sized to the clip. Its pixels stay empty
+    // unless pictures are decoded (a clip held in memory has none to decode).
     std::shared_ptr<Texture> texture() const { return texture_; }
+    // Decode the shown frame into texture() whenever it changes (on the main thread). Off by
+    // default: headless runs need the clock, not the pictures; a screen backend turns it on.
+    static void setDecodePictures(bool on);
+    static bool decodePictures();
 
     void Start() override;
     void OnDisable() override;
@@ -82,6 +87,7 @@ private:
     void finishPrepare();
     void syncAudio(bool restart);
     void stopAudio(bool rewind);
+    void updatePicture();
 
     std::shared_ptr<VideoClip> clip_;
     std::shared_ptr<VideoClip> urlClip_;
@@ -94,6 +100,9 @@ private:
     bool paused_ = false;
     bool playWhenPrepared_ = false;
     bool ended_ = false;
+    int64_t shownFrame_ = -1;
+    // Made on first use; a copy of the player opens its own.
+    std::shared_ptr<VideoDecoder> decoder_;
     double time_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -42,7 +43,10 @@ protected:
         player->loopPointReached.AddListener([this](VideoPlayer*) { ends.push_back(Time::frameCount()); });
         player->prepareCompleted.AddListener([this](VideoPlayer*) { prepared.push_back(Time::frameCount()); });
     }
-    void TearDown() override { Resources::setProvider(nullptr); }
+    void TearDown() override {
+        Resources::setProvider(nullptr);
+        VideoPlayer::setDecodePictures(false);
+    }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame();
     }
@@ -203,6 +207,37 @@ TEST_F(VideoPlayerTest, AFileNamedByUrlIsProbedWhenPrepared) {
     ASSERT_EQ(Log::count(), 1u);
     EXPECT_EQ(Log::line(0).rfind("VideoPlayer: cannot open " + test::fixture("no-such-video.mp4") + ": ", 0), 0u)
         << Log::line(0);
+}
+
+// The fixture's frame N is one flat colour: red 10 + 12 N, green 240 - 12 N, blue 128.
+TEST_F(VideoPlayerTest, DecodedPicturesFollowTheShownFrame) {
+    VideoPlayer::setDecodePictures(true);
+    player->setUrl(test::fixture("flat-colours-64x48-10fps.mp4"));
+    player->Play();
+    frames(1);
+    auto tex = player->texture();
+    ASSERT_TRUE(tex);
+    auto centre = [&] {
+        size_t at = (size_t(24) * 64 + 32) * 4;
+        return std::vector<int>{tex->pixels[at], tex->pixels[at + 1], tex->pixels[at + 2], tex->pixels[at + 3]};
+    };
+    auto near = [](std::vector<int> got, std::vector<int> want) {
+        for (size_t i = 0; i < want.size(); ++i)
+            if (std::abs(got[i] - want[i]) > 4) return false;
+        return true;
+    };
+    ASSERT_EQ(tex->pixels.size(), size_t(64 * 48 * 4));
+    EXPECT_TRUE(near(centre(), {10, 240, 128, 255}));
+    uint64_t version = tex->version;
+    frames(12);
+    EXPECT_EQ(player->frame(), 2);
+    EXPECT_TRUE(near(centre(), {34, 216, 128, 255}));
+    player->setFrame(15);
+    EXPECT_TRUE(near(centre(), {190, 60, 128, 255}));
+    // One decode per frame shown (1, 2 and 15), not one per engine frame.
+    EXPECT_EQ(tex->version, version + 3);
+    VideoPlayer::setDecodePictures(false);
+    EXPECT_TRUE(Log::lines().empty());
 }
 
 TEST_F(VideoPlayerTest, ARoutineWaitsForPreparationThenPlays) {
