@@ -7,7 +7,8 @@
 namespace cb {
 
 // Downloads a sound over HTTP(S) on a worker thread and decodes it into a clip there. A routine
-// waits with `co_await *request` (after SendWebRequest). Only http and https are fetched, also
+// waits with `co_await request->SendWebRequest()` and must hold the shared_ptr while it waits;
+// dropping a request under way aborts it. Only http and https are fetched, also
 // across redirects; the body size is capped and the connection and whole download time out.
 class WebRequest {
 public:
