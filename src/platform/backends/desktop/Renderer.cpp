@@ -1,0 +1,679 @@
+#include "platform/backends/desktop/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/backends/desktop/TextLayout.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/device/Screen.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/Text.h"
+
+namespace cb {
+
+namespace {
+
+// Text runs not drawn for this many frames are let go.
+constexpr uint64_t kTextIdleFrames = 120;
+
+Uint8 toByte(float v) { return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+
+SDL_Color toSdlColor(Color c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
+
+bool nearly(float a, float b) { return std::abs(a - b) < 1e-4f; }
+
+struct TextKey {
+    std::string text;
+    std::string face;
+    int size;
+    int style;
+    bool operator==(const TextKey&) const = default;
+};
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        return std::hash<std::string>()(k.text) ^ (std::hash<std::string>()(k.face) << 1) ^
+               (size_t(k.size) * 1000003u) ^ (size_t(k.style) << 20);
+    }
+};
+
+TextStyle toTextStyle(FontStyle s) {
+    switch (s) {
+        case FontStyle::Bold: return TextStyle::Bold;
+        case FontStyle::Italic: return TextStyle::Italic;
+        case FontStyle::BoldAndItalic: return TextStyle::BoldAndItalic;
+        default: return TextStyle::Normal;
+    }
+}
+
+// A picture is drawn in one of these ways: a texture (part of it), plain colour, or nothing.
+struct Paint {
+    SDL_Texture* texture = nullptr;
+    // Source rectangle in texture pixels, rows from the top.
+    SDL_FRect source{0, 0, 0, 0};
+    int textureWidth = 0, textureHeight = 0;
+    Color color;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    SDL_Renderer* target = nullptr;
+    // Software targets own their surface and renderer.
+    SDL_Surface* surface = nullptr;
+    bool owned = false;
+    int width = 0, height = 0;
+    int maxTextureWidth = 0, maxTextureHeight = 0;
+    uint64_t frame = 0;
+    Stats stats;
+
+    struct CachedTexture {
+        std::weak_ptr<Texture> owner;
+        uint64_t version = 0;
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;      // of the device texture
+        int srcWidth = 0, srcHeight = 0;  // of the picture (larger when it was scaled down)
+    };
+    std::unordered_map<const Texture*, CachedTexture> textures;
+
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
+    std::unordered_set<std::string> reportedTexts;
+
+    // The current clip in SDL pixels (top-down); none = the whole target.
+    bool clipping = false;
+    SDL_Rect clip{0, 0, 0, 0};
+    // Text labels of focused input fields get a caret.
+    std::unordered_set<const Text*> caretLabels;
+
+    ~Impl() {
+        for (auto& [k, t] : textures)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        for (auto& [k, t] : texts)
+            if (t.texture) SDL_DestroyTexture(t.texture);
+        if (owned) {
+            if (target) SDL_DestroyRenderer(target);
+            if (surface) SDL_FreeSurface(surface);
+        }
+    }
+
+    void readLimits() {
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(target, &info) == 0) {
+            maxTextureWidth = info.max_texture_width;
+            maxTextureHeight = info.max_texture_height;
+        }
+        if (maxTextureWidth <= 0) maxTextureWidth = 16384;
+        if (maxTextureHeight <= 0) maxTextureHeight = 16384;
+    }
+
+    // The one place where engine positions (origin bottom left) become SDL's (top left).
+    SDL_FPoint toSdl(Vec2 p) const { return {p.x, float(height) - p.y}; }
+
+    // ---- device textures ----
+
+    SDL_Texture* deviceTexture(const std::shared_ptr<Texture>& tex, CachedTexture** out) {
+        if (!tex || tex->width <= 0 || tex->height <= 0 ||
+            tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
+            return nullptr;
+        auto it = textures.find(tex.get());
+        if (it != textures.end() && (it->second.owner.expired() || it->second.owner.lock() != tex)) {
+            SDL_DestroyTexture(it->second.texture);
+            textures.erase(it);
+            it = textures.end();
+        }
+        if (it != textures.end() && it->second.version == tex->version) {
+            *out = &it->second;
+            return it->second.texture;
+        }
+        // A picture larger than the device allows is scaled down to fit.
+        int w = tex->width, h = tex->height;
+        float shrink = std::min({1.f, float(maxTextureWidth) / float(w), float(maxTextureHeight) / float(h)});
+        int dw = std::max(1, int(float(w) * shrink)), dh = std::max(1, int(float(h) * shrink));
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex->pixels.data()), w, h, 32,
+                                                              w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!src) return nullptr;
+        SDL_Surface* upload = src;
+        if (dw != w || dh != h) {
+            upload = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+            if (upload) SDL_BlitScaled(src, nullptr, upload, nullptr);
+        }
+        SDL_Texture* device = nullptr;
+        if (it != textures.end() && it->second.width == dw && it->second.height == dh) {
+            // Same size (a video's next frame): update in place.
+            device = it->second.texture;
+            SDL_UpdateTexture(device, nullptr, upload->pixels, upload->pitch);
+        } else {
+            if (it != textures.end()) {
+                SDL_DestroyTexture(it->second.texture);
+                textures.erase(it);
+            }
+            device = upload ? SDL_CreateTextureFromSurface(target, upload) : nullptr;
+            if (device) {
+                SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+                SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+            }
+        }
+        if (upload != src) SDL_FreeSurface(upload);
+        SDL_FreeSurface(src);
+        if (!device) return nullptr;
+        CachedTexture& c = textures[tex.get()];
+        c.owner = tex;
+        c.version = tex->version;
+        c.texture = device;
+        c.width = dw;
+        c.height = dh;
+        c.srcWidth = w;
+        c.srcHeight = h;
+        *out = &c;
+        return device;
+    }
+
+    // Device textures of pictures that are gone, and text runs not drawn for a while.
+    void collect() {
+        for (auto it = textures.begin(); it != textures.end();) {
+            if (it->second.owner.expired()) {
+                SDL_DestroyTexture(it->second.texture);
+                it = textures.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > kTextIdleFrames) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // ---- drawing ----
+
+    void applyClip() {
+        if (clipping)
+            SDL_RenderSetClipRect(target, &clip);
+        else
+            SDL_RenderSetClipRect(target, nullptr);
+    }
+
+    // The screen bounds (SDL pixels) of a local rectangle under m, rounded outwards.
+    SDL_Rect screenBounds(const Affine2& m, const Rect& r) const {
+        Vec2 corners[4] = {m.apply({r.x, r.y}), m.apply({r.x, r.y + r.height}),
+                           m.apply({r.x + r.width, r.y + r.height}), m.apply({r.x + r.width, r.y})};
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (Vec2 c : corners) {
+            SDL_FPoint p = toSdl(c);
+            x0 = std::min(x0, p.x);
+            y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x);
+            y1 = std::max(y1, p.y);
+        }
+        // Clamp far outside values so the integers stay sane.
+        auto clampI = [](float v) { return int(std::clamp(v, -1e7f, 1e7f)); };
+        int ix0 = clampI(std::floor(x0)), iy0 = clampI(std::floor(y0));
+        int ix1 = clampI(std::ceil(x1)), iy1 = clampI(std::ceil(y1));
+        return {ix0, iy0, std::max(0, ix1 - ix0), std::max(0, iy1 - iy0)};
+    }
+
+    // The area that can be drawn on now, in SDL pixels.
+    SDL_Rect drawable() const { return clipping ? clip : SDL_Rect{0, 0, width, height}; }
+
+    // Draws a local rectangle under m with a paint. Axis-aligned rectangles take SDL's fast
+    // paths; anything rotated or mirrored goes through triangles.
+    void drawQuad(const Affine2& m, const Rect& r, const Paint& paint) {
+        if (paint.color.a <= 0.f || r.width == 0 || r.height == 0) return;
+        SDL_Color c = toSdlColor(paint.color);
+        if (c.a == 0) return;
+        ++stats.quads;
+        bool axisAligned = nearly(m.b, 0) && nearly(m.c, 0) && m.a > 0 && m.d > 0;
+        if (axisAligned) {
+            SDL_FPoint tl = toSdl(m.apply({r.x, r.y + r.height}));
+            SDL_FPoint br = toSdl(m.apply({r.x + r.width, r.y}));
+            SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
+            if (dst.w <= 0 || dst.h <= 0) return;
+            if (!paint.texture) {
+                drawFill(dst, c);
+                return;
+            }
+            drawTexture(dst, paint, c);
+            return;
+        }
+        drawGeometry(m, r, paint, c);
+    }
+
+    void drawFill(SDL_FRect dst, SDL_Color c) {
+        // Cut the rectangle to what can be seen: huge elements cost nothing.
+        SDL_Rect area = drawable();
+        float x0 = std::max(dst.x, float(area.x)), y0 = std::max(dst.y, float(area.y));
+        float x1 = std::min(dst.x + dst.w, float(area.x + area.w)), y1 = std::min(dst.y + dst.h, float(area.y + area.h));
+        if (x1 <= x0 || y1 <= y0) return;
+        SDL_FRect cut{x0, y0, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(target, &cut);
+    }
+
+    void drawTexture(SDL_FRect dst, const Paint& paint, SDL_Color c) {
+        SDL_FRect src = paint.source;
+        if (src.w <= 0 || src.h <= 0) return;
+        // Only the visible part of a huge element is drawn. The source is cut at whole texels
+        // and the destination follows it exactly, so nothing shifts.
+        SDL_Rect area = drawable();
+        float sx = src.w / dst.w, sy = src.h / dst.h;
+        float vx0 = std::max(dst.x, float(area.x)), vy0 = std::max(dst.y, float(area.y));
+        float vx1 = std::min(dst.x + dst.w, float(area.x + area.w)), vy1 = std::min(dst.y + dst.h, float(area.y + area.h));
+        if (vx1 <= vx0 || vy1 <= vy0) return;
+        float u0 = std::floor(src.x + (vx0 - dst.x) * sx), v0 = std::floor(src.y + (vy0 - dst.y) * sy);
+        float u1 = std::ceil(src.x + (vx1 - dst.x) * sx), v1 = std::ceil(src.y + (vy1 - dst.y) * sy);
+        u0 = std::max(u0, std::floor(src.x));
+        v0 = std::max(v0, std::floor(src.y));
+        u1 = std::min(u1, std::ceil(src.x + src.w));
+        v1 = std::min(v1, std::ceil(src.y + src.h));
+        if (u1 <= u0 || v1 <= v0) return;
+        SDL_Rect isrc{int(u0), int(v0), int(u1 - u0), int(v1 - v0)};
+        SDL_FRect fdst{dst.x + (u0 - src.x) / sx, dst.y + (v0 - src.y) / sy, (u1 - u0) / sx, (v1 - v0) / sy};
+        SDL_SetTextureColorMod(paint.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(paint.texture, c.a);
+        SDL_RenderCopyF(target, paint.texture, &isrc, &fdst);
+    }
+
+    void drawGeometry(const Affine2& m, const Rect& r, const Paint& paint, SDL_Color c) {
+        Vec2 corners[4] = {{r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}, {r.x, r.y}};
+        float tw = paint.texture ? float(paint.textureWidth) : 1.f, th = paint.texture ? float(paint.textureHeight) : 1.f;
+        const SDL_FRect& s = paint.source;
+        SDL_FPoint uv[4] = {{s.x / tw, s.y / th},
+                            {(s.x + s.w) / tw, s.y / th},
+                            {(s.x + s.w) / tw, (s.y + s.h) / th},
+                            {s.x / tw, (s.y + s.h) / th}};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            v[i].position = toSdl(m.apply(corners[i]));
+            v[i].color = c;
+            v[i].tex_coord = paint.texture ? uv[i] : SDL_FPoint{0, 0};
+        }
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        if (paint.texture) {
+            SDL_SetTextureColorMod(paint.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(paint.texture, 255);
+        }
+        SDL_RenderGeometry(target, paint.texture, v, 4, indices, 6);
+    }
+
+    // ---- pictures ----
+
+    // The paint of a texture region (rows from the bottom, in texture pixels).
+    bool texturePaint(const std::shared_ptr<Texture>& tex, Rect region, Color color, Paint& p) {
+        CachedTexture* cached = nullptr;
+        SDL_Texture* device = deviceTexture(tex, &cached);
+        if (!device) return false;
+        float kx = float(cached->width) / float(cached->srcWidth), ky = float(cached->height) / float(cached->srcHeight);
+        p.texture = device;
+        p.textureWidth = cached->width;
+        p.textureHeight = cached->height;
+        p.source = {region.x * kx, (float(tex->height) - region.y - region.height) * ky, region.width * kx,
+                    region.height * ky};
+        p.color = color;
+        return true;
+    }
+
+    void drawImage(const Image& img, const Element& e, const Affine2& m, Color color) {
+        Rect r = e.localRect();
+        Paint p;
+        p.color = color;
+        const Sprite* sprite = img.sprite.get();
+        if (sprite && sprite->texture) {
+            Rect region = sprite->rect;
+            if (region.width <= 0 || region.height <= 0) return;
+            if (img.preserveAspect) {
+                // Fit the sprite's aspect inside the rectangle, placed by the pivot.
+                float aspect = region.width / region.height;
+                if (r.width / r.height > aspect) {
+                    float w = r.height * aspect;
+                    r.x += (r.width - w) * e.pivot.x;
+                    r.width = w;
+                } else {
+                    float h = r.width / aspect;
+                    r.y += (r.height - h) * e.pivot.y;
+                    r.height = h;
+                }
+            }
+            if (img.type == Image::Type::Filled) {
+                // Filled from the left by fillAmount.
+                float f = clamp01(img.fillAmount);
+                r.width *= f;
+                region.width *= f;
+            }
+            if (!texturePaint(sprite->texture, region, color, p)) return;
+        } else if (img.type == Image::Type::Filled) {
+            r.width *= clamp01(img.fillAmount);
+        }
+        drawQuad(m, r, p);
+    }
+
+    void drawRawImage(const RawImage& img, const Element& e, const Affine2& m, Color color) {
+        Rect r = e.localRect();
+        Paint p;
+        p.color = color;
+        if (img.texture) {
+            const Texture& t = *img.texture;
+            Rect uv = img.uvRect;
+            Rect region{uv.x * float(t.width), uv.y * float(t.height), uv.width * float(t.width),
+                        uv.height * float(t.height)};
+            if (!texturePaint(img.texture, region, color, p)) {
+                // A texture without pixels yet (a video before its first frame) shows black.
+                p.color = Color{0, 0, 0, color.a};
+            }
+        }
+        drawQuad(m, r, p);
+    }
+
+    // ---- text ----
+
+    CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style) {
+        TextKey key{line, face, size, int(style)};
+        auto it = texts.find(key);
+        if (it != texts.end()) {
+            it->second.lastUsed = frame;
+            return it->second.texture ? &it->second : nullptr;
+        }
+        CachedText run;
+        run.lastUsed = frame;
+        FontLibrary& fonts = FontLibrary::instance();
+        auto* font = static_cast<TTF_Font*>(fonts.font(face, size, style));
+        if (font) {
+            // White glyphs; the colour is applied when drawing so a colour change costs nothing.
+            SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (s) {
+                if (s->w <= maxTextureWidth && s->h <= maxTextureHeight) {
+                    run.texture = SDL_CreateTextureFromSurface(target, s);
+                    run.width = s->w;
+                    run.height = s->h;
+                    if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+                }
+                SDL_FreeSurface(s);
+            } else if (reportedTexts.insert(line).second) {
+                Log::debug(std::string("Text: cannot draw \"") + line + "\": " + TTF_GetError());
+            }
+        }
+        auto& stored = texts[key] = run;
+        return stored.texture ? &stored : nullptr;
+    }
+
+    // The pixel size the text is drawn at: its font size on the canvas.
+    static int pixelSize(int fontSize) { return std::max(1, int(std::lround(float(fontSize) * Canvas::scaleFactor()))); }
+
+    void drawText(const Text& t, const Element& e, const Affine2& m, Color color, bool withCaret) {
+        bool caret = withCaret && caretLabels.count(&t) > 0;
+        if (t.text.empty() && !caret) return;
+        if (color.a <= 0) return;
+        FontLibrary& fonts = FontLibrary::instance();
+        std::string face = fontFace(t.font);
+        TextStyle style = toTextStyle(t.fontStyle);
+        float k = Canvas::scaleFactor();  // text pixels per local unit
+        Rect r = e.localRect();
+        float boxW = r.width * k, boxH = r.height * k;
+        int hAlign = int(t.alignment) % 3, vAlign = int(t.alignment) / 3;
+        bool wrap = t.horizontalOverflow == HorizontalWrapMode::Wrap;
+
+        int size = t.fontSize;
+        if (t.resizeTextForBestFit) size = bestFit(t, face, style, boxW, boxH, wrap);
+        int px = pixelSize(size);
+        TextBlock block = fonts.layout(t.text, face, px, style, wrap ? boxW : 0, boxW, boxH, hAlign, vAlign,
+                                       t.lineSpacing);
+        // Truncate: only lines that fit in the box show (with a little slack for the font's
+        // line gap).
+        float slack = block.lineHeight * 0.2f;
+        ++stats.texts;
+        const TextLine* last = nullptr;
+        for (const TextLine& line : block.lines) {
+            if (t.verticalOverflow == VerticalWrapMode::Truncate && (line.y < -slack || line.y + block.lineHeight > boxH + slack))
+                continue;
+            last = &line;
+            if (line.text.empty()) continue;
+            CachedText* run = textRun(line.text, face, px, style);
+            if (!run) continue;
+            // Text pixels to local units: left edge x, top edge y from the box's top.
+            float x = r.x + line.x / k;
+            float yTop = r.y + r.height - line.y / k;
+            Paint p;
+            p.texture = run->texture;
+            p.textureWidth = run->width;
+            p.textureHeight = run->height;
+            p.source = {0, 0, float(run->width), float(run->height)};
+            p.color = color;
+            Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
+            drawQuad(snapped(m, lr), lr, p);
+        }
+        if (caret && std::fmod(Time::unscaledTime(), 1.0) < 0.5) {
+            float x, yTop;
+            if (last) {
+                x = r.x + (last->x + last->width) / k;
+                yTop = r.y + r.height - last->y / k;
+            } else {
+                TextBlock empty = fonts.layout(" ", face, px, style, 0, boxW, boxH, hAlign, vAlign, t.lineSpacing);
+                x = r.x + (empty.lines.empty() ? 0 : empty.lines[0].x / k);
+                yTop = r.y + r.height - (empty.lines.empty() ? 0 : empty.lines[0].y / k);
+            }
+            Paint p;
+            p.color = color;
+            drawQuad(m, Rect{x, yTop - block.lineHeight / k, std::max(1.f, px / 14.f) / k, block.lineHeight / k}, p);
+        }
+    }
+
+    // Moves an axis-aligned text run onto whole pixels so its glyphs stay sharp.
+    Affine2 snapped(const Affine2& m, const Rect& lr) const {
+        if (!(nearly(m.b, 0) && nearly(m.c, 0))) return m;
+        Vec2 p = m.apply({lr.x, lr.y + lr.height});
+        Affine2 s = m;
+        s.tx += std::round(p.x) - p.x;
+        s.ty += std::round(p.y) - p.y;
+        return s;
+    }
+
+    // The largest size between the label's minimum and maximum at which its text fits the box.
+    int bestFit(const Text& t, const std::string& face, TextStyle style, float boxW, float boxH, bool wrap) {
+        FontLibrary& fonts = FontLibrary::instance();
+        int lo = std::max(1, t.resizeTextMinSize), hi = std::max(lo, t.resizeTextMaxSize);
+        auto fits = [&](int size) {
+            int px = pixelSize(size);
+            TextBlock b = fonts.layout(t.text, face, px, style, wrap ? boxW : 0, boxW, boxH, 0, 0, t.lineSpacing);
+            if (b.height > boxH + 0.5f) return false;
+            for (auto& l : b.lines)
+                if (l.width > boxW + 0.5f) return false;
+            return true;
+        };
+        if (!fits(lo)) return lo;
+        while (lo < hi) {
+            int mid = (lo + hi + 1) / 2;
+            if (fits(mid))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        return lo;
+    }
+
+    // A label's font: a font file when it names one that exists, else the default face.
+    std::string fontFace(const std::string& font) {
+        if (font.empty()) return "";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(font, ec)) return font;
+        return "";
+    }
+
+    // ---- the tree ----
+
+    void drawElement(const Element& e, const Affine2& parent) {
+        if (!e.activeSelf()) return;
+        Affine2 m = parent * Affine2::translate(e.localPosition());
+        if (e.rotationDegrees != 0) m = m * Affine2::rotateDegrees(e.rotationDegrees);
+        m = m * Affine2::scale({e.localScale.x, e.localScale.y});
+        // Scale 0 hides the element and everything under it.
+        if (std::abs(m.determinant()) < 1e-10f) return;
+
+        const Graphic* graphic = nullptr;
+        for (const auto& c : e.components()) {
+            if (!c->alive() || !c->enabled) continue;
+            if (auto* field = dynamic_cast<const InputField*>(c.get())) {
+                if (field->isFocused())
+                    if (const Text* label = field->textComponent.get()) caretLabels.insert(label);
+            } else if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && !graphic) {
+                graphic = g;
+            }
+        }
+        if (graphic) {
+            // Outlines first, under the graphic: its shape again at each diagonal offset.
+            for (const auto& c : e.components()) {
+                auto* outline = dynamic_cast<const Outline*>(c.get());
+                if (!outline || !c->alive() || !c->enabled) continue;
+                Color oc = outline->effectColor * graphic->tint();
+                oc.a *= graphic->alpha() * (outline->useGraphicAlpha ? graphic->color.a : 1.f);
+                Vec2 d = outline->effectDistance;
+                for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
+                    drawGraphic(*graphic, e, m * Affine2::translate(off), oc, false);
+            }
+            drawGraphic(*graphic, e, m, graphic->renderColor(), true);
+        }
+
+        // A RectMask2D clips everything below it to its rectangle.
+        bool savedClipping = clipping;
+        SDL_Rect savedClip = clip;
+        if (RectMask2D::clips(e)) {
+            SDL_Rect bounds = screenBounds(m, e.localRect());
+            SDL_Rect area = drawable(), cut;
+            if (!SDL_IntersectRect(&bounds, &area, &cut)) return;
+            clipping = true;
+            clip = cut;
+            applyClip();
+        }
+        for (Element* child : e.children()) drawElement(*child, m);
+        if (clipping != savedClipping || clip.x != savedClip.x || clip.y != savedClip.y || clip.w != savedClip.w ||
+            clip.h != savedClip.h) {
+            clipping = savedClipping;
+            clip = savedClip;
+            applyClip();
+        }
+    }
+
+    void drawGraphic(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
+        if (auto* img = dynamic_cast<const Image*>(&g))
+            drawImage(*img, e, m, color);
+        else if (auto* raw = dynamic_cast<const RawImage*>(&g))
+            drawRawImage(*raw, e, m, color);
+        else if (auto* text = dynamic_cast<const Text*>(&g))
+            drawText(*text, e, m, color, main);
+    }
+
+    void render(const Scene& scene) {
+        ++frame;
+        stats.quads = stats.texts = 0;
+        caretLabels.clear();
+        clipping = false;
+        applyClip();
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+        SDL_RenderClear(target);
+        float f = Canvas::scaleFactor();
+        Affine2 canvas = Affine2::scale({f, f});
+        for (Element* root : scene.roots()) drawElement(*root, canvas);
+        clipping = false;
+        applyClip();
+        collect();
+        stats.cachedTextures = textures.size();
+        stats.cachedTexts = texts.size();
+    }
+};
+
+Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
+    impl_->target = target;
+    SDL_GetRendererOutputSize(target, &impl_->width, &impl_->height);
+    impl_->readLimits();
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::software(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!impl->surface) return nullptr;
+    impl->owned = true;
+    impl->target = SDL_CreateSoftwareRenderer(impl->surface);
+    if (!impl->target) return nullptr;
+    impl->width = width;
+    impl->height = height;
+    impl->readLimits();
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+void Renderer::render(const Scene& scene) {
+    if (!impl_->surface) SDL_GetRendererOutputSize(impl_->target, &impl_->width, &impl_->height);
+    impl_->render(scene);
+}
+
+int Renderer::width() const { return impl_->width; }
+int Renderer::height() const { return impl_->height; }
+Renderer::Stats Renderer::stats() const { return impl_->stats; }
+
+std::optional<RgbaImage> Renderer::readPixels() const {
+    RgbaImage img;
+    img.width = impl_->width;
+    img.height = impl_->height;
+    img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
+    if (SDL_RenderReadPixels(impl_->target, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
+        return std::nullopt;
+    return img;
+}
+
+std::optional<RgbaImage> Renderer::renderToImage(const Scene& scene, int width, int height, std::string* error) {
+    auto renderer = software(width, height);
+    if (!renderer) {
+        if (error) *error = std::string("cannot make a software renderer: ") + SDL_GetError();
+        return std::nullopt;
+    }
+    int oldW = Screen::width(), oldH = Screen::height();
+    Screen::setSize(width, height);
+    renderer->render(scene);
+    Screen::setSize(oldW, oldH);
+    auto img = renderer->readPixels();
+    if (!img && error) *error = std::string("cannot read the pixels: ") + SDL_GetError();
+    return img;
+}
+
+bool Renderer::renderToPng(const Scene& scene, int width, int height, const std::string& path, std::string* error) {
+    auto img = renderToImage(scene, width, height, error);
+    return img && writePng(path, *img, error);
+}
+
+void installScreenshotRenderer() {
+    HeadlessBackend::screenshotRenderer = [](const Scene& scene, const std::string& path) {
+        std::string error;
+        if (Renderer::renderToPng(scene, Screen::width(), Screen::height(), path, &error)) return true;
+        Log::debug("Screenshot " + path + " failed: " + error);
+        return false;
+    };
+}
+
+}  // namespace cb
