@@ -1,7 +1,12 @@
 #include "scenes/SceneRegistry.h"
 
+#include "platform/scene/SceneManager.h"
+#include "scenes/InterActiveScene.h"
+
 namespace cb {
 
-void registerAppScenes() {}
+void registerAppScenes() {
+    SceneManager::registerScenePrefix("InterActive", [](Scene& s, int n) { buildInterActiveScene(s, n); });
+}
 
 }  // namespace cb

@@ -1,0 +1,401 @@
+#include "scenes/InterActiveScene.h"
+
+#include <string>
+
+#include "catalogue/StartApp.h"
+#include "lesson/LessonHanderl.h"
+#include "media/SoundPlayer.h"
+#include "platform/media/AudioSource.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/Scene.h"
+#include "platform/ui/AspectRatioFitter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/Theme.h"
+
+namespace cb {
+
+std::string interActiveXmlFolder(int number) { return number == 0 ? "xml" : "xml" + std::to_string(number); }
+
+namespace {
+
+// Anchor points of a parent's rectangle.
+constexpr Vec2 kBottomLeft{0, 0};
+constexpr Vec2 kCenter{0.5f, 0.5f};
+constexpr Vec2 kTop{0.5f, 1};
+constexpr Vec2 kBottom{0.5f, 0};
+
+// The lesson canvas sits under the catalogue bar, so back, unit name and exit stay visible.
+constexpr float kLessonHeight = Canvas::referenceResolution.y - theme::topBarHeight;
+// Vertical bands of the lesson canvas, from its bottom.
+constexpr float kStripCenter = theme::navBarHeight + 8 + theme::questionStripHeight / 2;
+constexpr float kSubTextBottom = theme::navBarHeight + 8 + theme::questionStripHeight + 8;
+constexpr float kPictureBottom = kSubTextBottom + theme::subTextHeight;
+constexpr float kPictureTop = kPictureBottom + theme::pictureHeight;
+constexpr float kPictureCenter = (kPictureBottom + kPictureTop) / 2;
+constexpr float kHeaderCenter = kLessonHeight - theme::lessonTitleBarHeight - 4 - theme::headerHeight / 2;
+
+Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter) {
+    Element* e = parent->addChild(name);
+    e->place(anchor, pos, size, pivot);
+    return e;
+}
+
+Image* fill(Element* e, Color c) {
+    auto* img = e->add<Image>();
+    img->color = c;
+    return img;
+}
+
+Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align) {
+    auto* t = e->add<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = align;
+    return t;
+}
+
+// A label filling its parent (with a small inset).
+Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c,
+            TextAnchor align = TextAnchor::MiddleCenter) {
+    Element* e = parent->addChild(name);
+    e->stretch({8, 4}, {-8, -4});
+    return textOn(e, s, size, c, align);
+}
+
+Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size, Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
+    Element* e = box(parent, name, anchor, pos, size);
+    fill(e, bg);
+    auto* b = e->add<Button>();
+    label(e, "Label", caption, font, fg);
+    return b;
+}
+
+// Column of catalogue buttons; its layout places the buttons, not their positions.
+Element* buttonColumn(Element* parent, const std::string& name, float centerX) {
+    const float height = 8 * (theme::catalogueButtonHeight + theme::catalogueButtonSpacing);
+    Element* e = box(parent, name, kTop, {centerX, -theme::topBarHeight - theme::margin},
+                     {theme::catalogueButtonWidth, height}, kTop);
+    auto* layout = e->add<VerticalLayoutGroup>();
+    layout->spacing = theme::catalogueButtonSpacing;
+    layout->childAlignment = TextAnchor::UpperCenter;
+    layout->childControlWidth = layout->childControlHeight = false;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    return e;
+}
+
+Element* buttonTemplate(Element* parent, const std::string& name) {
+    Element* e = box(parent, name, kCenter, {0, 0}, {theme::catalogueButtonWidth, theme::catalogueButtonHeight});
+    fill(e, theme::catalogueButton);
+    e->add<Button>();
+    label(e, "Label", "", 18, theme::barText, TextAnchor::MiddleLeft);
+    e->SetActive(false);
+    return e;
+}
+
+// --- the catalogue canvas --------------------------------------------------------------------
+
+void buildCatalogue(Element* canvas, StartApp& w) {
+    fill(canvas, theme::background);
+
+    Element* bar = canvas->addChild("CatalogueTopBar");
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = {0.5f, 1};
+    bar->anchoredPosition = {0, 0};
+    bar->sizeDelta = {0, theme::topBarHeight};
+    fill(bar, theme::bar);
+
+    const float by = -theme::topBarHeight / 2;
+    w.BackButton = button(bar, "BackButton", "< Back", {0, 1}, {theme::margin + 80, by}, {160, theme::barButtonHeight},
+                          theme::barButton);
+    w.BackButton_Units = button(bar, "BackButton_Units", "Units", {0, 1}, {theme::margin + 260, by},
+                                {160, theme::barButtonHeight}, theme::barButton);
+    w.ExitButton = button(bar, "ExitButton", "Exit", {1, 1}, {-theme::margin - 70, by}, {140, theme::barButtonHeight},
+                          theme::exitButton);
+
+    // Shown on the unit list; the unit name bar covers it once a unit is open.
+    Element* title = box(bar, "CatalogueTitle", kTop, {0, by}, {760, theme::barButtonHeight});
+    textOn(title, "Choose a unit", theme::titleFont, theme::barText, TextAnchor::MiddleCenter);
+
+    Element* nameBar = box(bar, "UnitNameLabel", kTop, {0, by}, {760, theme::barButtonHeight});
+    fill(nameBar, theme::bar);
+    w.UnitNameLabel = nameBar;
+    w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
+
+    const float leftX = -(theme::catalogueButtonWidth / 2 + theme::margin);
+    const float rightX = theme::catalogueButtonWidth / 2 + theme::margin;
+    w.BouttonUnitsPanelPart1 = buttonColumn(canvas, "BouttonUnitsPanelPart1", leftX);
+    w.BouttonUnitsPanelPart2 = buttonColumn(canvas, "BouttonUnitsPanelPart2", rightX);
+    w.BouttonLessonsPanelPart1 = buttonColumn(canvas, "BouttonLessonsPanelPart1", leftX);
+    w.BouttonLessonsPanelPart2 = buttonColumn(canvas, "BouttonLessonsPanelPart2", rightX);
+    w.UnitsButtonTemplate = buttonTemplate(canvas, "UnitsButtonTemplate");
+    w.LessonsButtonTemplate = buttonTemplate(canvas, "LessonsButtonTemplate");
+
+    // The controllers' on-screen trace: a debugging aid, off unless someone turns it on.
+    Element* trace = box(canvas, "TraceTXT", kBottomLeft, {8, 8}, {700, 300}, {0, 0});
+    w.TraceTXT = textOn(trace, "", theme::traceFont, theme::trace, TextAnchor::LowerLeft);
+    trace->SetActive(false);
+}
+
+// --- the lesson canvas -----------------------------------------------------------------------
+
+void buildTitleBar(Element* canvas, LessonHanderl& l) {
+    Element* bar = box(canvas, "LessonTitleBar", kTop, {0, 0}, {Canvas::referenceResolution.x, theme::lessonTitleBarHeight},
+                       kTop);
+    fill(bar, theme::panel);
+    const float y = -theme::lessonTitleBarHeight / 2;
+
+    Element* name = box(bar, "LessonNameTextObject", {0, 1}, {theme::margin, y}, {760, 52}, {0, 0.5f});
+    l.LessonNameTextObject = textOn(name, "", theme::titleFont, theme::headerText, TextAnchor::MiddleLeft);
+    l.LessonNameTextObject->fontStyle = FontStyle::Bold;
+
+    Element* counter = box(bar, "CurentStepText", {1, 1}, {-560, y}, {160, 52});
+    l.CurentStepText = textOn(counter, "", theme::counterFont, theme::mutedText, TextAnchor::MiddleCenter);
+
+    Element* toggle = box(bar, "AoutPToggleCom", {1, 1}, {-theme::margin - 100, y}, {200, 48});
+    auto* box = fill(toggle, theme::toggleBox);
+    auto* t = toggle->add<Toggle>();
+    t->targetGraphic = box;
+    Element* check = toggle->addChild("Checkmark");
+    check->place({0, 0.5f}, {24, 0}, {28, 28});
+    t->graphic = fill(check, theme::toggleCheck);
+    Element* caption = toggle->addChild("Label");
+    caption->stretch({48, 0}, {-4, 0});
+    textOn(caption, "Auto-play", theme::barFont, theme::text, TextAnchor::MiddleLeft);
+    t->SetIsOnWithoutNotify(true);  // auto-play is on when the scene starts
+    t->onValueChanged.AddPersistentListener([&l](bool on) { l.SetAutoPlay(on); });
+    l.AoutPToggleCom = t;
+
+    Button* stop = button(bar, "StopingSoundPlayerButton", "Stop sound", {1, 1}, {-theme::margin - 320, y},
+                          {180, 48}, theme::barButton);
+    stop->onClick.AddPersistentListener([&l] { l.StopingSoundPlayer(); });
+}
+
+void buildStepArea(Element* canvas, LessonHanderl& l) {
+    Element* header = box(canvas, "HeaderTextObject", kBottom, {0, kHeaderCenter}, {960, theme::headerHeight});
+    l.HeaderTextObject = textOn(header, "", theme::headerFont, theme::headerText, TextAnchor::MiddleCenter);
+    l.HeaderTextObject->fontStyle = FontStyle::Bold;
+
+    // The picture hangs from the top of its band, so a taller picture takes the text's place.
+    Element* picture = box(canvas, "ImageContainer", kBottom, {0, kPictureTop},
+                           {theme::pictureStartWidth, theme::pictureHeight}, kTop);
+    picture->add<RawImage>()->color = theme::pictureFrame;
+    picture->add<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
+    l.ImageContainer = picture;
+
+    // The sub-text stands on the bottom of its band, so the enlarged label grows over the picture's place.
+    Element* sub = box(canvas, "ParegraphSubTextObject", kBottom, {0, kSubTextBottom},
+                       {theme::subTextWidth, theme::subTextHeight}, kBottom);
+    l.ParegraphSubTextObject = textOn(sub, "", theme::subTextFont, theme::text, TextAnchor::MiddleCenter);
+
+    Element* noSteps = box(canvas, "NoStepsTextObject", kBottom, {0, kPictureCenter}, {1100, 160});
+    l.NoStepsTextObject = textOn(noSteps, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
+    noSteps->SetActive(false);
+
+    // Right and wrong case images, at the end of the header line.
+    auto caseImage = [&](const char* name, const char* text, Color color) {
+        Element* c = box(canvas, name, {1, 0}, {-theme::margin - 90, kHeaderCenter}, {180, 50});
+        fill(c, color);
+        label(c, "Label", text, theme::caseFont, theme::barText);
+        c->SetActive(false);
+        return c;
+    };
+    l.right_AnswersCaseImageObject = caseImage("right_AnswersCaseImageObject", "Right!", theme::rightCase);
+    l.wrog_AnswersCaseImageObject = caseImage("wrog_AnswersCaseImageObject", "Try again", theme::wrongCase);
+    Element* effect = canvas->addChild("right_wrong_SoundEffectGameObgict");
+    effect->add<AudioSource>();
+    l.right_wrong_SoundEffectGameObgict = effect;
+}
+
+void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
+    const Vec2 stripSize{Canvas::referenceResolution.x, theme::questionStripHeight};
+    const Vec2 pictureBand{Canvas::referenceResolution.x, theme::pictureHeight};
+
+    // True / false, in the strip under the text.
+    Element* tf = box(canvas, "TF_Panel", kBottom, {0, kStripCenter}, stripSize);
+    l.TrueButton = button(tf, "TrueButton", "True", kCenter, {-130, 0}, {220, 72}, theme::trueButton);
+    l.FalseButton = button(tf, "FalseButton", "False", kCenter, {130, 0}, {220, 72}, theme::falseButton);
+    tf->SetActive(false);
+    l.TF_Panel = tf;
+
+    // Text choices, in the strip; picture choices, in the picture's band.
+    Element* mcq = box(canvas, "MCQ_Panel", kBottom, {0, kStripCenter}, stripSize);
+    Element* mcqImages = box(canvas, "MCQImgePanel", kBottom, {0, kPictureCenter}, pictureBand);
+    for (int i = 0; i < kChoiceButtonCount; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const float x = (float(i) - 2.5f) * (theme::choiceButtonWidth + 16);
+        Button* choice = button(mcq, "ChoosesTextBTNArray" + n, "", kCenter, {x, 0},
+                                {theme::choiceButtonWidth, theme::choiceButtonHeight}, theme::navButton,
+                                theme::choiceText, theme::choiceFont);
+        choice->go().SetActive(false);
+        l.ChoosesTextBTNArray.emplace_back(&choice->go());
+
+        const float px = (float(i) - 2.5f) * (theme::pictureChoiceSize + 30);
+        Element* frame = box(mcqImages, "ChoRawImageBTNsArray" + n, kCenter, {px, 0},
+                             {theme::pictureChoiceSize, theme::pictureChoiceSize});
+        fill(frame, theme::pictureFrame);
+        l.ChoRawImageBTNsArray.emplace_back(frame->add<Button>());
+        Element* pic = frame->addChild("ChoosesImageComponnetArray" + n);
+        pic->stretch({6, 6}, {-6, -6});
+        auto* raw = pic->add<RawImage>();
+        pic->SetActive(false);
+        l.ChoosesImageComponnetArray.emplace_back(raw);
+    }
+    mcq->SetActive(false);
+    mcqImages->SetActive(false);
+    l.MCQ_Panel = mcq;
+    l.MCQImgePanel = mcqImages;
+
+    // Completion: the answer field and its two buttons.
+    Element* com = box(canvas, "CompleteAnsPanel", kBottom, {0, kStripCenter}, stripSize);
+    Element* field = box(com, "CompleteInputTextField", kCenter, {-200, 0}, {600, 68});
+    fill(field, theme::inputField);
+    auto* input = field->add<InputField>();
+    input->textComponent = label(field, "Text", "", theme::choiceFont, theme::text, TextAnchor::MiddleLeft);
+    Text* hint = label(field, "Placeholder", "Type your answer", theme::choiceFont, theme::mutedText,
+                       TextAnchor::MiddleLeft);
+    hint->fontStyle = FontStyle::Italic;
+    input->placeholder = hint;
+    l.CompleteInputTextField = input;
+    l.ShowMyAnsweButton = button(com, "ShowMyAnsweButton", "Show answer", kCenter, {240, 0}, {240, 68},
+                                 theme::barButton);
+    l.CheckMyAnsweButton = button(com, "CheckMyAnsweButton", "Check", kCenter, {500, 0}, {220, 68}, theme::trueButton);
+    com->SetActive(false);
+    l.CompleteAnsPanel = com;
+
+    // Matching: two rows of five slots in the picture's band; each slot's label is a child of
+    // its picture, so a slot reads, and is clicked, as one control.
+    Element* match = box(canvas, "ConnectMainPanel", kBottom, {0, kPictureCenter}, pictureBand);
+    const int perRow = kMatchingSlotCount / 2;
+    for (int i = 0; i < kMatchingSlotCount; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const int col = i % perRow;
+        const float x = (float(col) - float(perRow - 1) / 2) * (theme::slotWidth + 60);
+        const float y = i < perRow ? 90.f : -90.f;
+        Element* slot = box(match, "ConnectRawImageArray" + n, kCenter, {x, y}, {theme::slotWidth, theme::slotHeight});
+        auto* raw = slot->add<RawImage>();
+        slot->add<Button>();
+        auto* outline = slot->add<Outline>();
+        outline->effectColor = theme::outline;
+        outline->effectDistance = {0, 0};  // hidden until the slot is picked
+        Element* text = slot->addChild("ConnectTextArray" + n);
+        text->stretch({8, 4}, {-8, -4});
+        auto* t = textOn(text, "", theme::slotFont, theme::slotText, TextAnchor::MiddleCenter);
+        text->SetActive(false);
+        slot->SetActive(false);
+        l.ConnectRawImageArray.emplace_back(raw);
+        l.ConnectTextArray.emplace_back(t);
+    }
+    // The lines are drawn over the slots they join.
+    Element* lines = match->addChild("AllLinesContainer");
+    lines->stretch();
+    for (int i = 0; i < kMatchingLineCount; ++i) {
+        Element* line = lines->addChild("ConnectionLineContainer" + std::to_string(i + 1));
+        line->stretch();
+        line->SetActive(false);
+        l.ConnectionLineContainer.emplace_back(line);
+    }
+    lines->SetActive(false);
+    l.AllLinesContainer = lines;
+    match->SetActive(false);
+    l.ConnectMainPanel = match;
+}
+
+void buildBoardsAndVideo(Element* canvas, LessonHanderl& l, StartApp& w) {
+    const Vec2 pictureBand{Canvas::referenceResolution.x, theme::pictureHeight};
+
+    // Parking places of the two ends of every matching line not in use.
+    Element* parking = box(canvas, "ConnectLinesCanvas", kBottom, {0, kPictureCenter}, pictureBand);
+    l.DummyPoint0 = box(parking, "DummyPoint0", {0, 0}, {0, 0}, {1, 1});
+    l.DummyPoint1 = box(parking, "DummyPoint1", {0, 0}, {1, 0}, {1, 1});
+    w.ConnectLinesCanvas = parking;
+
+    Element* boards = box(canvas, "_TraceBoardControlerContaner", kBottom, {0, kPictureCenter}, pictureBand);
+    boards->SetActive(false);
+    l._TraceBoardControlerContaner = boards;
+    w._TraceBoardControlerContaner = boards;
+
+    Element* video = box(canvas, "VideoContanir", kBottom, {0, kPictureCenter},
+                         {theme::pictureHeight * 4 / 3, theme::pictureHeight});
+    video->add<RawImage>()->color = theme::videoPort;
+    video->localScale = Vec3(0, 0, 0);
+    l.VideoContanir = video;
+    w.VideoContanir = video;
+}
+
+void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
+    Element* bar = box(canvas, "NavBar", kBottom, {0, 0}, {Canvas::referenceResolution.x, theme::navBarHeight}, kBottom);
+    fill(bar, theme::panel);
+    const Vec2 size{theme::navButtonWidth, theme::navButtonHeight};
+    const float step = theme::navButtonWidth + 12;
+    auto at = [&](int slot) { return Vec2{float(slot) * step, 0}; };
+    w.PrevLessonButton = button(bar, "PrevLessonButton", "Previous lesson", kCenter, at(-3), size,
+                                theme::lessonSwitchButton);
+    l.PrevParagraphButton = button(bar, "PrevParagraphButton", "<< Paragraph", kCenter, at(-2), size, theme::navButton,
+                                   theme::navButtonText);
+    l.PrevButton = button(bar, "PrevButton", "< Back", kCenter, at(-1), size, theme::navButton, theme::navButtonText);
+    Button* repeat = button(bar, "RepeateParagraphButton", "Repeat", kCenter, at(0), size, theme::barButton);
+    repeat->onClick.AddPersistentListener([&l] { l.RepeateParagraph(); });
+    l.NextButton = button(bar, "NextButton", "Next >", kCenter, at(1), size, theme::navButton, theme::navButtonText);
+    l.NextParagraphButton = button(bar, "NextParagraphButton", "Paragraph >>", kCenter, at(2), size, theme::navButton,
+                                   theme::navButtonText);
+    w.NextLessonButton = button(bar, "NextLessonButton", "Next lesson", kCenter, at(3), size,
+                                theme::lessonSwitchButton);
+}
+
+// The full-screen view of the step picture: the picture opens it, a click on it closes it.
+void buildFullScreen(Element* canvas, LessonHanderl& l) {
+    Element* full = canvas->addChild("ImageContainer_FullScreen");
+    full->stretch({theme::margin, theme::margin}, {-theme::margin, -theme::margin});
+    full->add<RawImage>()->color = theme::fullScreenPicture;
+    full->add<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
+    Element* self = full;
+    full->add<Button>()->onClick.AddPersistentListener([self] { self->SetActive(false); });
+    full->SetActive(false);
+    l.ImageContainer_FullScreen = full;
+
+    l.ImageContainer->add<Button>()->onClick.AddPersistentListener([self] { self->SetActive(true); });
+}
+
+}  // namespace
+
+void buildInterActiveScene(Scene& scene, int number) {
+    Element* catalogue = scene.create("MainAppCanvas");
+    // Drawn over the catalogue, below its bar.
+    Element* lesson = scene.create("LessonCanavas");
+    lesson->stretch({0, 0}, {0, -theme::topBarHeight});
+
+    // The lesson player (with its narration player and source) is made before the catalogue
+    // controller, so it starts first: a launch needs it linked to the catalogue.
+    lesson->add<AudioSource>();
+    auto* player = lesson->add<LessonHanderl>();
+    auto* narration = lesson->add<SoundPlayer>();
+    auto* app = catalogue->add<StartApp>();
+    app->XmlFolder = interActiveXmlFolder(number);
+    app->LessonCanavas = lesson;
+
+    buildCatalogue(catalogue, *app);
+    fill(lesson, theme::lessonBackground);
+    narration->TraceTXT = app->TraceTXT;
+    player->MainAppCanvas = catalogue;
+    player->TraceTXT = app->TraceTXT;
+
+    buildTitleBar(lesson, *player);
+    buildStepArea(lesson, *player);
+    buildQuestionPanels(lesson, *player);
+    buildBoardsAndVideo(lesson, *player, *app);
+    buildNavBar(lesson, *player, *app);
+    buildFullScreen(lesson, *player);
+    app->ConnectMainPanel = player->ConnectMainPanel;
+}
+
+}  // namespace cb
