@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/device/Screen.h"
+
+namespace cb {
+
+class Engine;
+
+struct EngineOptions {
+    // Content pack folder; resources load from it.
+    std::string contentDir;
+    bool headless = true;
+    int fps = 60;
+    int width = 1440, height = 900;
+    RuntimePlatform platform = RuntimePlatform::Desktop;
+    // Headless: print every debug line on standard output as it is written (instead of on
+    // standard error). Tests turn it off and read the capture.
+    bool echoLog = true;
+};
+
+// The engine cannot be made as asked (no backend for it).
+struct EngineSetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The app's engine: the backend, the UI and media systems, the content pack as the resource
+// provider, the platform, and how web addresses are opened. In headless, opening an address
+// writes the debug line "Opening URL: <address>" (so on standard output too).
+// Throws EngineSetupError when no backend can run with these options.
+std::unique_ptr<Engine> createEngine(const EngineOptions& options);
+
+}  // namespace cb
