@@ -9,6 +9,11 @@ namespace cb {
 
 class Element;
 
+// What a child asks of a layout group along an axis (0 x, 1 y).
+struct LayoutSizes {
+    float min = 0, preferred = 0, flexible = 0;
+};
+
 // Places its active children top to bottom inside its rectangle less padding, spacing
 // between them, applied in the layout step. A controlled axis sets the child's size (its
 // preferred size, plus a share of the spare room when force-expanded); an uncontrolled one
@@ -28,15 +33,17 @@ public:
     void apply();
     // The children that take part: active ones, in order.
     std::vector<Element*> layoutChildren() const;
-    // Total preferred size (padding and spacing included), for nesting.
-    float preferredHeight() const;
-    float preferredWidth() const;
+    // Totals of the children along an axis (padding and spacing included), for nesting.
+    LayoutSizes totals(int axis) const;
+    float preferredHeight() const { return totals(1).preferred; }
+    float preferredWidth() const { return totals(0).preferred; }
 
     void writeState(Json& out) const override;
 };
 
-// A child's preferred size along an axis (0 x, 1 y): its layout group's total, or its
-// image's sprite size, or its raw image's texture size; otherwise 0.
-float preferredLayoutSize(const Element& e, int axis);
+// From its LayoutElement where set, else its own layout group's totals, its image's sprite
+// size or its raw image's texture size; otherwise zero.
+LayoutSizes layoutSizes(const Element& e, int axis);
+inline float preferredLayoutSize(const Element& e, int axis) { return layoutSizes(e, axis).preferred; }
 
 }  // namespace cb
