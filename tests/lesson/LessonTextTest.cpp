@@ -92,7 +92,7 @@ TEST_F(LessonTextTest, ShuffledArrayIsAPermutationWithTheRealGenerator) {
     for (int n = 1; n <= 9; ++n) {
         auto a = GenerateRandomIntArray(n, -1);
         std::sort(a.begin(), a.end());
-        std::vector<int32_t> expected(size_t(n));
+        std::vector<int32_t> expected(static_cast<size_t>(n));
         std::iota(expected.begin(), expected.end(), 0);
         EXPECT_EQ(a, expected);
     }

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "lesson/StepPictureLoader.h"
+#include "LessonTestScene.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+using LessonReaderTest = LessonTestScene;
+
+using Strings = std::vector<std::string>;
+
+TEST_F(LessonReaderTest, ReadsTypesHeadersAndStepRunsIntoTheModel) {
+    // Paragraph 1: Text1, Text2 and Text4 -> two steps. Paragraph 2: Ans2 missing -> one step.
+    // Paragraph 3: Text1 of spaces and tabs -> no step.
+    const std::string xml = R"(<Root>
+      <Paragraph><Type> NRL </Type><Header>  Big   title </Header><HeaderAnimation>fade</HeaderAnimation>
+        <CulculateAns>no</CulculateAns>
+        <Text1>one</Text1><TextAnimation1>a1</TextAnimation1><Ans1>x</Ans1>
+        <Text2>two</Text2><TextAnimation2>a2</TextAnimation2><Ans2>y</Ans2>
+        <Text4>four</Text4><TextAnimation4>a4</TextAnimation4><Ans4>z</Ans4></Paragraph>
+      <Other><Type>NRL</Type></Other>
+      <Paragraph><Ans1>A</Ans1><Text1>only</Text1><TextAnimation1>b</TextAnimation1><Type>TF</Type>
+        <CulculateAns>yes</CulculateAns><HeaderAnimation>h</HeaderAnimation><Header>NULLTEXT</Header>
+        <Text2>second</Text2><TextAnimation2>c</TextAnimation2></Paragraph>
+      <Paragraph><Type>NRL</Type><Header>H</Header><HeaderAnimation>h</HeaderAnimation><CulculateAns>c</CulculateAns>
+        <Text1> &#9; &#9; </Text1><TextAnimation1>x</TextAnimation1><Ans1>x</Ans1></Paragraph>
+    </Root>)";
+    Log::clear();
+    start(xml);
+
+    EXPECT_EQ(player->CountOfParagraphes, 3);
+    EXPECT_EQ(player->AllParagraphesType_Array, (Strings{"NRL", "TF", "NRL"}));
+    EXPECT_EQ(player->AllParagraphsHedersTXT_Array, (Strings{"Big title", "NULLTEXT", "H"}));
+    EXPECT_EQ(player->AllParagraphsHedersAnimation_Array, (Strings{"fade", "h", "h"}));
+    EXPECT_EQ(player->IsCulculateAns_Array, (Strings{"no", "yes", "c"}));
+    EXPECT_EQ(player->NumberOfTextPartesForEachParagraph_Array, (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_EQ(player->AllSubTextTXT_2D_List, (std::vector<Strings>{{"one", "two"}, {"only"}, {}}));
+    EXPECT_EQ(player->AllSubTextAnimation_2D_List, (std::vector<Strings>{{"a1", "a2"}, {"b"}, {}}));
+    EXPECT_EQ(player->AnswersTextForParagraphes_2D_List, (std::vector<Strings>{{"x", "y"}, {"A"}, {}}));
+    EXPECT_EQ(player->RandomIdsForMCQChoswes_2D_List, (std::vector<Strings>{{"NULLTEXT", "NULLTEXT"}, {"NULLTEXT"}, {}}));
+    EXPECT_EQ(player->RandomIdsForConnectPartes_2D_List,
+              (std::vector<Strings>{{"NULLTEXT", "NULLTEXT"}, {"NULLTEXT"}, {}}));
+    ASSERT_EQ(player->ImageForParagraphes_2D_List.size(), 3u);
+    EXPECT_EQ(player->ImageForParagraphes_2D_List[0].size(), 2u);
+    EXPECT_EQ(player->ImageForParagraphes_2D_List[1].size(), 1u);
+    EXPECT_EQ(player->TotalSteps, 3);
+    EXPECT_EQ(player->randomParagraphsIIDsList, (std::vector<int32_t>{0, 1, 2}));
+
+    EXPECT_EQ(linesStartingWith("----------------NEW Paragraph--------------").size(), 3u);
+    EXPECT_EQ(linesStartingWith("CurrentNumberOfParag: "), (Strings{"CurrentNumberOfParag: 2", "CurrentNumberOfParag: 1"}));
+    EXPECT_EQ(linesStartingWith("Number Of Text Partes for current paragraph: "),
+              (Strings{"Number Of Text Partes for current paragraph: 0"}));
+    EXPECT_EQ(Log::line(0), "Lesson handelr recive UnitID 2 LessonID 3 Lesson name: Lesson");
+}
+
+TEST_F(LessonReaderTest, TotalStepsIsTheSumOfTheStepCounts) {
+    start(normalParagraphs({2, 1, 4}));
+    EXPECT_EQ(player->TotalSteps, 7);
+    EXPECT_EQ(label(player->CurentStepText).text, "1 - 7");
+}
+
+TEST_F(LessonReaderTest, RandomIdStringsPerParagraphType) {
+    ScriptedRandom r({
+        2, 0, 1,  // MCQ of three pieces: 2, 0, 1
+        0,        // MCQ without separator: 0
+        1, 0,     // MCH of five pieces: first half 1, 0
+        0, 1,     //                     second half 0, 1
+        0, 0,     // display order of three paragraphs
+    });
+    start(std::vector<ParagraphSpec>{
+        {"MCQ", "Choose", {{"q1", "A_SBR_B_SBR_C"}, {"q2", "only"}}},
+        {"MCH", "Match", {{"m1", "a_SBR_b_SBR_c_SBR_d_SBR_e"}}},
+        {"TF", "True?", {{"t1", "YES"}}},
+    });
+    EXPECT_EQ(player->RandomIdsForMCQChoswes_2D_List,
+              (std::vector<Strings>{{"2_SBR_0_SBR_1", "0"}, {"NULLTEXT"}, {"NULLTEXT"}}));
+    EXPECT_EQ(player->RandomIdsForConnectPartes_2D_List,
+              (std::vector<Strings>{{"NULLTEXT", "NULLTEXT"}, {"1_SBR_0_SBR_0_SBR_1"}, {"NULLTEXT"}}));
+    EXPECT_EQ(linesStartingWith("The Mirged Array is: "),
+              (Strings{"The Mirged Array is: 2_SBR_0_SBR_1", "The Mirged Array is: 0", "The Mirged Array is: 1_SBR_0",
+                       "The Mirged Array is: 0_SBR_1"}));
+}
+
+TEST_F(LessonReaderTest, MatchingStepWithOnePieceGetsTheFiller) {
+    start(std::vector<ParagraphSpec>{{"MCH", "Match", {{"m1", "lonely"}}}});
+    EXPECT_EQ(player->RandomIdsForConnectPartes_2D_List, (std::vector<Strings>{{"NULLTEXT"}}));
+}
+
+TEST_F(LessonReaderTest, RandomOrderKeepsDocumentNumbersInPaths) {
+    player->CanRandom = true;
+    addPicture("P_3_1", 640, 480);
+    ScriptedRandom r({2, 0, 0});  // pool 012: take 2, then 0, then 1
+    start(normalParagraphs({1, 1, 1}));
+    EXPECT_EQ(player->randomParagraphsIIDsList, (std::vector<int32_t>{2, 0, 1}));
+    ASSERT_TRUE(player->ImageForParagraphes_2D_List[2][0]);
+    EXPECT_EQ(player->ImageForParagraphes_2D_List[2][0]->path, lessonPath("P_3_1"));
+    // Shown first: the third paragraph's picture and narration.
+    EXPECT_EQ(player->ImageContainerComponent->texture, player->ImageForParagraphes_2D_List[2][0]);
+    EXPECT_EQ(*player->lastSoundPathes, (Strings{lessonPath("T"), lessonPath("S_3"), lessonPath("S_3_1")}));
+    EXPECT_EQ(label(player->ParegraphSubTextObject).text, "3.1");
+}
+
+TEST_F(LessonReaderTest, MissingRequiredElementFailsTheStartBeforeTheScreenIsSetUp) {
+    const std::string xml = lessonXml(normalParagraphs({1})) ;
+    std::string broken = xml;
+    broken.replace(broken.find("<Type>NRL</Type>"), 16, "");
+    auto doc = XmlDocument::parse(broken);
+    ASSERT_TRUE(doc);
+    EXPECT_THROW(player->StrartLesson(doc, "Unit"), std::exception);
+    EXPECT_EQ(player->CountOfParagraphes, 1);
+    EXPECT_EQ(label(player->CurentStepText).text, "");
+    EXPECT_EQ(player->NextButton->onClick.listenerCount(), 0u);
+}
+
+TEST_F(LessonReaderTest, PicturesAreLoadedWhileReadingWithTheSequentialLog) {
+    // 12 steps: most pictures present, two missing, one that is not a picture, one cached
+    // beforehand; the parallel load must give the same textures and the same log lines, in
+    // the same places, as loading one after another.
+    for (int s = 1; s <= 12; ++s)
+        if (s != 4 && s != 9 && s != 7) addPicture("P_1_" + std::to_string(s), 100 + s, 50 + s);
+    provider->addBytes(lessonPath("P_1_7.png"), {1, 2, 3, 4, 5});
+    auto cached = Resources::LoadTexture(lessonPath("P_1_2"));
+    ASSERT_TRUE(cached);
+
+    Log::clear();
+    start(normalParagraphs({12}));
+    const Strings parallelLog = Log::lines();
+    std::vector<std::shared_ptr<Texture>> parallel = player->ImageForParagraphes_2D_List[0];
+
+    // The sequential reference: the same read with every picture loaded on its own.
+    Strings expected;
+    expected.push_back("Lesson handelr recive UnitID 2 LessonID 3 Lesson name: Lesson");
+    expected.push_back("----------------NEW Paragraph--------------");
+    Resources::clearCache();
+    Resources::adoptTexture(lessonPath("P_1_2"), cached);
+    Log::clear();
+    for (int s = 1; s <= 12; ++s) {
+        auto t = Resources::LoadTexture(lessonPath("P_1_" + std::to_string(s)));
+        EXPECT_EQ(bool(t), bool(parallel[size_t(s - 1)])) << s;
+        if (t && parallel[size_t(s - 1)]) {
+            EXPECT_EQ(t->width, parallel[size_t(s - 1)]->width);
+            EXPECT_EQ(t->pixels, parallel[size_t(s - 1)]->pixels);
+        }
+    }
+    for (auto& l : Log::lines()) expected.push_back(l);
+    expected.push_back("CurrentNumberOfParag: 12");
+    ASSERT_GE(parallelLog.size(), expected.size());
+    EXPECT_EQ(Strings(parallelLog.begin(), parallelLog.begin() + long(expected.size())), expected);
+    EXPECT_EQ(parallel[1], cached);  // the cached picture is the one the model holds
+    EXPECT_FALSE(parallel[3]);
+    EXPECT_FALSE(parallel[6]);
+    EXPECT_EQ(linesStartingWith("Resources: cannot decode ").size(), 1u);
+}
+
+TEST(StepPictureLoaderTest, GivesWhatLoadingOneAfterAnotherGives) {
+    Log::setStderr(false);
+    auto provider = std::make_shared<MemoryProvider>();
+    Strings paths;
+    for (int i = 0; i < 40; ++i) {
+        std::string p = "pics/p" + std::to_string(i);
+        if (i % 7 == 3) provider->addBytes(p + ".jpg", {0xFF, 0xD8, 0});  // broken
+        else if (i % 5 != 1) provider->addTexture(p + (i % 2 ? ".png" : ".bmp"), 10 + i, 20);
+        paths.push_back(p);
+    }
+    paths.push_back("/absolute/nope");
+    Resources::setProvider(provider);
+
+    Log::clear();
+    std::vector<std::shared_ptr<Texture>> sequential;
+    for (auto& p : paths) sequential.push_back(Resources::LoadTexture(p));
+    const Strings sequentialLog = Log::lines();
+
+    Resources::clearCache();
+    Log::clear();
+    std::vector<std::shared_ptr<Texture>> parallel;
+    {
+        StepPictureLoader loader(paths, 4);
+        EXPECT_EQ(loader.threadCount(), 4u);
+        for (size_t i = 0; i < paths.size(); ++i) parallel.push_back(loader.take(i, paths[i]));
+    }
+    EXPECT_EQ(Log::lines(), sequentialLog);
+    ASSERT_EQ(parallel.size(), sequential.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        ASSERT_EQ(bool(parallel[i]), bool(sequential[i])) << paths[i];
+        if (parallel[i]) {
+            EXPECT_EQ(parallel[i]->width, sequential[i]->width);
+            EXPECT_EQ(parallel[i], Resources::LoadTexture(paths[i]));  // adopted into the cache
+        }
+    }
+    Resources::setProvider(nullptr);
+}
+
+}  // namespace
