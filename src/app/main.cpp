@@ -1,2 +1,122 @@
-// Placeholder until the command line lands.
-int main() { return 0; }
+// coursebook: the app's command line.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/AutomationRunner.h"
+#include "app/CommandLine.h"
+#include "app/ElementDump.h"
+#include "app/Script.h"
+#include "platform/EngineSetup.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
+#include "scenes/SceneRegistry.h"
+
+namespace {
+
+int usageError(const std::string& message) {
+    std::cerr << "coursebook: " << message << "\nRun coursebook --help for the options.\n";
+    return cb::kUsageExitCode;
+}
+
+std::string sceneList() {
+    std::string out;
+    for (auto& n : cb::SceneManager::sceneNames()) out += (out.empty() ? "" : ", ") + n;
+    return out;
+}
+
+int run(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    auto parsed = cb::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.ok) return usageError(parsed.error);
+    cb::CommandLineOptions o = parsed.options;
+    if (o.help) {
+        std::cout << cb::commandLineUsage();
+        return 0;
+    }
+
+    cb::registerAppScenes();
+
+    // The whole script is read and checked before the app starts.
+    std::optional<cb::Script> script;
+    if (!o.scriptFile.empty()) {
+        std::ifstream in(o.scriptFile, std::ios::binary);
+        if (!in) return usageError("cannot read the script " + o.scriptFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        auto checked = cb::parseScript(text.str());
+        if (!checked.ok()) {
+            std::cerr << checked.error->text() << '\n';
+            return 1;
+        }
+        script = std::move(checked.script);
+        // Scripts drive the simulated devices of the headless engine.
+        o.headless = true;
+    }
+
+    std::error_code ec;
+    if (o.contentDir.empty()) {
+        o.contentDir = cb::findBundledContent(cb::executablePath(argv[0]), fs::current_path(ec).string());
+        if (o.contentDir.empty())
+            return usageError("no content/ folder next to the program or in the working directory; give one with --content DIR");
+    } else if (!fs::is_directory(o.contentDir, ec)) {
+        return usageError("the content folder " + o.contentDir + " does not exist");
+    }
+
+    if (!cb::SceneManager::exists(o.scene)) {
+        std::string known = sceneList();
+        return usageError("unknown scene '" + o.scene + "' (" +
+                          (known.empty() ? std::string("no scenes are registered yet") : "scenes: " + known) + ")");
+    }
+
+    std::unique_ptr<cb::Engine> engine;
+    try {
+        engine = cb::createEngine({.contentDir = o.contentDir,
+                                   .headless = o.headless,
+                                   .fps = o.fps,
+                                   .width = o.width,
+                                   .height = o.height,
+                                   .platform = o.platform});
+    } catch (const cb::EngineSetupError& ex) {
+        std::cerr << "coursebook: " << ex.what() << '\n';
+        return 1;
+    }
+    engine->loadScene(o.scene);
+
+    int rc = 0;
+    if (script) {
+        cb::AutomationRunner runner(*engine);
+        if (auto problem = runner.run(*script)) {
+            std::cerr << problem->text() << '\n';
+            rc = 1;
+        }
+    } else {
+        while (engine->frame()) {
+        }
+    }
+
+    if (!o.dumpFile.empty()) {
+        std::string why;
+        if (!cb::writeSceneDump(engine->scene(), o.dumpFile, &why)) {
+            std::cerr << "coursebook: " << why << '\n';
+            rc = rc ? rc : 1;
+        }
+    }
+    if (!o.screenshotFile.empty() && !engine->backend().screenshot(engine->scene(), o.screenshotFile)) {
+        std::cerr << "coursebook: cannot write the screenshot " << o.screenshotFile << '\n';
+        rc = rc ? rc : 1;
+    }
+    return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& ex) {
+        std::cerr << "coursebook: " << ex.what() << '\n';
+        return 1;
+    }
+}

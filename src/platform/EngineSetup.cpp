@@ -1,0 +1,50 @@
+#include "platform/EngineSetup.h"
+
+#include "platform/backends/desktop/DesktopBackend.h"
+#include "platform/backends/desktop/Renderer.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "platform/device/Application.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/resources/DirectoryProvider.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cb {
+namespace {
+
+// The one place a backend is chosen.
+std::unique_ptr<Backend> makeBackend(const EngineOptions& o) {
+    if (o.headless) {
+        // Screenshots are rendered in software, with no display.
+        installScreenshotRenderer();
+        return std::make_unique<HeadlessBackend>(o.fps, o.width, o.height);
+    }
+    // Throws EngineSetupError when no window can be opened.
+    return std::make_unique<DesktopBackend>(DesktopOptions{.width = o.width, .height = o.height, .fps = o.fps});
+}
+
+}  // namespace
+
+std::unique_ptr<Engine> createEngine(const EngineOptions& options) {
+    auto backend = makeBackend(options);
+    const bool headless = backend->headless();
+
+    Application::reset();
+    Application::setPlatform(options.platform);
+    if (headless) {
+        Log::setStdout(options.echoLog);
+        Log::setStderr(false);
+        // Recorded by Application; written so that a script can expect it.
+        Application::setUrlOpener([](const std::string& url) { Log::debug("Opening URL: " + url); });
+    }
+
+    auto engine = std::make_unique<Engine>(std::move(backend));
+    installUiSystems(*engine);
+    installMediaSystems(*engine);
+    Resources::setProvider(std::make_shared<DirectoryProvider>(options.contentDir));
+    return engine;
+}
+
+}  // namespace cb

@@ -1,0 +1,100 @@
+// The real coursebook program, run as a child process.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class BinaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("cb-binary-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "content");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return dir / name;
+    }
+    // Arguments are single-quoted for the shell; none of them holds a quote.
+    ProcessResult run(const std::vector<std::string>& args) {
+        std::string cmd = "'" + std::string(COURSEBOOK_BINARY) + "'";
+        for (auto& a : args) cmd += " '" + a + "'";
+        cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
+        ProcessResult r;
+        int raw = std::system(cmd.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = readFile(dir / "out");
+        r.err = readFile(dir / "err");
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(BinaryTest, HelpPrintsTheUsage) {
+    auto r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.rfind("usage: coursebook [--content DIR]", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(BinaryTest, ABadCommandLineExitsWithTwo) {
+    auto r = run({"--fps", "fast"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "coursebook: --fps must be a whole number from 1 to 1000, not 'fast'\n"
+                     "Run coursebook --help for the options.\n");
+}
+
+TEST_F(BinaryTest, ABadScriptFailsBeforeTheAppStarts) {
+    auto script = write("bad.script", "# checks first\nframes 2\nclik Go\nframes x\n");
+    auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script line 3: unknown command 'clik'\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(BinaryTest, AMissingScriptOrContentFolderIsAUsageError) {
+    auto r = run({"--script", (dir / "none.script").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("coursebook: cannot read the script " + (dir / "none.script").string() + "\n", 0), 0u)
+        << r.err;
+
+    r = run({"--headless", "--content", (dir / "missing").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("coursebook: the content folder " + (dir / "missing").string() + " does not exist\n", 0),
+              0u)
+        << r.err;
+}
+
+TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
+    auto script = write("ok.script", "frames 1\n");
+    auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("coursebook: unknown scene 'NoSuchScene' (", 0), 0u) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+#include "support/TestEngine.h"
+
+#include "app/RunnerUi.h"
+#include "platform/EngineSetup.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/device/Application.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/Canvas.h"
+#include "platform/scene/SceneManager.h"
+
+namespace cb::test {
+
+class TestEngine::Hook : public FrameSystem {
+public:
+    void pointer(Scene&) override {
+        if (auto f = std::exchange(action, nullptr)) f();
+    }
+    std::function<void()> action;
+};
+
+TestEngine::TestEngine() : TestEngine(Options{}) {}
+
+TestEngine::TestEngine(Options o) {
+    Log::clear();
+    Screen::reset();
+    Random::setSource(nullptr);
+    Random::seed(1);
+    engine_ = createEngine({.contentDir = o.contentDir,
+                            .headless = true,
+                            .fps = o.fps,
+                            .width = o.width,
+                            .height = o.height,
+                            .platform = o.platform,
+                            .echoLog = false});
+    Log::setStderr(true);
+    backend_ = static_cast<HeadlessBackend*>(&engine_->backend());
+    memory_ = std::make_shared<MemoryProvider>();
+    if (o.contentDir.empty()) Resources::setProvider(memory_);
+    hook_ = std::make_shared<Hook>();
+    engine_->addSystem(hook_);
+}
+
+TestEngine::~TestEngine() {
+    engine_.reset();
+    Resources::setProvider(nullptr);
+    Application::reset();
+}
+
+Scene& TestEngine::load(std::function<void(Scene&)> build, const std::string& name) {
+    SceneManager::registerScene(name, std::move(build));
+    engine_->loadScene(name);
+    return scene();
+}
+
+bool TestEngine::loadScene(const std::string& name) { return engine_->loadScene(name); }
+
+void TestEngine::runFrames(int n) {
+    for (int i = 0; i < n; ++i) engine_->frame();
+}
+
+void TestEngine::runSeconds(double seconds) {
+    const double end = Time::time() + seconds;
+    // A stopped clock would never get there.
+    while (Time::time() < end - 1e-9 && Time::timeScale() > 0) engine_->frame();
+}
+
+size_t TestEngine::logMark() const { return Log::count(); }
+
+std::vector<std::string> TestEngine::logSince(size_t mark) const {
+    auto all = Log::lines();
+    if (mark >= all.size()) return {};
+    return {all.begin() + std::ptrdiff_t(mark), all.end()};
+}
+
+void TestEngine::press(Vec2 ref) {
+    backend_->input().position = Canvas::referenceToScreen(ref);
+    backend_->input().down = true;
+    runFrames(1);
+}
+
+void TestEngine::moveTo(Vec2 ref) {
+    backend_->input().position = Canvas::referenceToScreen(ref);
+    runFrames(1);
+}
+
+void TestEngine::release(Vec2 ref) {
+    backend_->input().position = Canvas::referenceToScreen(ref);
+    backend_->input().down = false;
+    runFrames(1);
+}
+
+void TestEngine::click(Vec2 ref) {
+    press(ref);
+    release(ref);
+}
+
+Vec2 TestEngine::centreOf(const Element& e) { return Canvas::screenToReference(e.worldRect().center()); }
+
+void TestEngine::duringNextFrame(std::function<void()> f) {
+    hook_->action = std::move(f);
+    runFrames(1);
+}
+
+bool TestEngine::clickButton(Element* e) {
+    Ref<Element> target(e);
+    bool clicked = false;
+    // Looked up in the frame, after its starts, like the runner's click.
+    duringNextFrame([&] { clicked = target && runnerui::clickButtonIn(*target); });
+    return clicked;
+}
+
+}  // namespace cb::test
