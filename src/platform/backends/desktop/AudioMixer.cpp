@@ -72,10 +72,9 @@ void AudioMixer::mix(float* out, int frames) {
     if (frames <= 0) return;
     std::memset(out, 0, size_t(frames) * size_t(channels_) * sizeof(float));
     std::lock_guard lock(mutex_);
-    // A paused voice stays listed (mixInto is false but it may resume); a stopped one leaves.
+    // A paused voice stays listed (it may resume); one that stopped or reached its end leaves.
     std::erase_if(voices_, [&](const std::shared_ptr<AudioVoice>& v) {
-        bool mixed = v->mixInto(out, frames, channels_, rate_);
-        if (mixed) return false;
+        v->mixInto(out, frames, channels_, rate_);
         return !v->with([](const AudioVoice::State& s) { return s.playing; });
     });
     for (size_t i = 0, n = size_t(frames) * size_t(channels_); i < n; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);

@@ -21,6 +21,7 @@
 #include "platform/media/AudioSource.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/EventSystem.h"
 #include "platform/ui/InputField.h"
 
 extern char** environ;
@@ -242,12 +243,9 @@ struct DesktopBackend::Impl {
         return s;
     }
 
-    InputField* focusedField() const {
-        Engine* engine = Engine::current();
-        if (!engine) return nullptr;
-        for (InputField* f : engine->scene().findComponents<InputField>())
-            if (f->isFocused()) return f;
-        return nullptr;
+    static InputField* focusedField() {
+        EventSystem* events = EventSystem::current();
+        return events ? events->focusedInputField() : nullptr;
     }
 
     void deliverTyping() {
@@ -295,6 +293,14 @@ DesktopBackend::DesktopBackend(const DesktopOptions& options) : impl_(std::make_
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw EngineSetupError(std::string("cannot open a window (") + SDL_GetError() +
                                "); without a display, run with --headless");
+    // Without a display SDL falls back to drawing off screen; that is only wanted when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcasecmp(driver, "offscreen") == 0 || SDL_strcasecmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw EngineSetupError("there is no display to open a window on; run with --headless");
+    }
     int w = options.width > 0 ? options.width : 1440, h = options.height > 0 ? options.height : 900;
     d.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -331,8 +337,9 @@ std::shared_ptr<AudioMixer> DesktopBackend::mixer() const { return impl_->mixer;
 double DesktopBackend::beginFrame() {
     Impl& d = *impl_;
     if (!d.attached) d.attach();
-    d.pump();
+    // Requests first: a resize event of an earlier request must not be taken for the user's.
     d.applyScreenRequests();
+    d.pump();
     d.syncScreenSize();
     Input::beginFrame(d.sample());
     d.deliverTyping();

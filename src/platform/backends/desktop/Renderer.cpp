@@ -311,6 +311,23 @@ struct Renderer::Impl {
             v[i].color = c;
             v[i].tex_coord = paint.texture ? uv[i] : SDL_FPoint{0, 0};
         }
+        // A mirrored rectangle goes out corner by corner in screen order: SDL's software
+        // renderer turns two triangles that form a rectangle into a copy, and reads the
+        // texture coordinates wrongly when the corners come in another order.
+        if (nearly(m.b, 0) && nearly(m.c, 0)) {
+            SDL_Vertex sorted[4];
+            auto pick = [&](auto better) {
+                int best = 0;
+                for (int i = 1; i < 4; ++i)
+                    if (better(v[i].position, v[best].position)) best = i;
+                return v[best];
+            };
+            sorted[0] = pick([](SDL_FPoint a, SDL_FPoint b) { return a.x + a.y < b.x + b.y; });  // top left
+            sorted[1] = pick([](SDL_FPoint a, SDL_FPoint b) { return a.x - a.y > b.x - b.y; });  // top right
+            sorted[2] = pick([](SDL_FPoint a, SDL_FPoint b) { return a.x + a.y > b.x + b.y; });  // bottom right
+            sorted[3] = pick([](SDL_FPoint a, SDL_FPoint b) { return a.x - a.y < b.x - b.y; });  // bottom left
+            std::copy(sorted, sorted + 4, v);
+        }
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         if (paint.texture) {
             SDL_SetTextureColorMod(paint.texture, 255, 255, 255);

@@ -1,0 +1,305 @@
+#include "platform/backends/desktop/DesktopBackend.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "platform/EngineSetup.h"
+#include "platform/core/Log.h"
+#include "platform/device/Application.h"
+#include "platform/device/Input.h"
+#include "platform/device/Screen.h"
+#include "platform/media/MediaSystem.h"
+#include "platform/resources/ImageDecoder.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cb {
+namespace {
+
+// Sets environment variables for one test and puts them back after it.
+class ScopedEnv {
+public:
+    void set(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST(DesktopBackendNoDisplayTest, StopsWithAClearMessage) {
+    ScopedEnv env;
+    env.set("DISPLAY", nullptr);
+    env.set("WAYLAND_DISPLAY", nullptr);
+    env.set("SDL_VIDEODRIVER", nullptr);
+    try {
+        DesktopBackend backend;
+        FAIL() << "a window opened without a display";
+    } catch (const EngineSetupError& e) {
+        EXPECT_STREQ(e.what(), "there is no display to open a window on; run with --headless");
+    }
+}
+
+// The real backend on SDL's dummy video driver: events are pushed into SDL's queue as the
+// window system would, and read back through Input and the UI. No sound device.
+class DesktopBackendTest : public ::testing::Test {
+protected:
+    static constexpr int W = 720, H = 450;
+    void SetUp() override {
+        env.set("SDL_VIDEODRIVER", "dummy");
+        env.set("SDL_AUDIODRIVER", "none");
+        Log::setStderr(false);
+        Log::clear();
+        Screen::reset();
+        Application::reset();
+        DesktopOptions o;
+        o.width = W;
+        o.height = H;
+        o.fps = 200;  // keep the frame pacing short
+        engine = std::make_unique<Engine>(std::make_unique<DesktopBackend>(o));
+        installUiSystems(*engine);
+        installMediaSystems(*engine);
+        root = engine->scene().create("Canvas");
+    }
+    void TearDown() override { engine.reset(); }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+    static void mouseMove(int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        push(e);
+    }
+    static void mouseButton(bool down, int x, int y) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+        push(e);
+    }
+    static void key(bool down, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = k;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        push(e);
+    }
+    static void typed(const char* utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
+        // Dropped by SDL while text input is off, as typed keys would be.
+        SDL_PushEvent(&e);
+    }
+
+    ScopedEnv env;
+    std::unique_ptr<Engine> engine;
+    Element* root = nullptr;
+};
+
+TEST_F(DesktopBackendTest, OpensTheWindowWithoutSoundWhenThereIsNoDevice) {
+    EXPECT_FALSE(engine->backend().headless());
+    EXPECT_FALSE(static_cast<DesktopBackend&>(engine->backend()).mixer());
+    ASSERT_GE(Log::count(), 1u);
+    EXPECT_EQ(Log::line(0).rfind("Sound: no audio device (", 0), 0u) << Log::line(0);
+    EXPECT_TRUE(engine->frame());
+    EXPECT_EQ(Screen::width(), W);
+    EXPECT_EQ(Screen::height(), H);
+    EXPECT_FALSE(engine->system<MediaSystem>()->outputOwnsClock());
+}
+
+TEST_F(DesktopBackendTest, ThePointerIsInScreenPixelsFromTheBottomLeft) {
+    mouseMove(100, 50);
+    engine->frame();
+    EXPECT_EQ(Input::mousePosition(), Vec2(100, 400));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    // A click quicker than a frame is still down for one frame and up in the next.
+    mouseButton(true, 110, 60);
+    mouseButton(false, 110, 60);
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), Vec2(110, 390));
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    engine->frame();
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    // Horizontal movement: reference pixels (x2 at this size) times 0.1.
+    mouseMove(160, 60);
+    engine->frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 10.f);
+}
+
+TEST_F(DesktopBackendTest, ClicksReachButtons) {
+    Element* e = root->addChild("OkButton");
+    e->place({0.5f, 0.5f}, {0, 0}, {200, 100});
+    e->add<Image>();
+    auto* button = e->add<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    engine->frame();
+    // The window centre is the button's centre.
+    mouseMove(W / 2, H / 2);
+    mouseButton(true, W / 2, H / 2);
+    mouseButton(false, W / 2, H / 2);
+    for (int i = 0; i < 3; ++i) engine->frame();
+    EXPECT_EQ(clicks, 1);
+    // Released off the button: no click.
+    mouseButton(true, W / 2, H / 2);
+    engine->frame();
+    mouseMove(10, 10);
+    mouseButton(false, 10, 10);
+    for (int i = 0; i < 3; ++i) engine->frame();
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(DesktopBackendTest, BackKeysAndWheel) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
+        SCOPED_TRACE(SDL_GetKeyName(k));
+        key(true, k);
+        key(false, k);
+        engine->frame();
+        EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+        engine->frame();
+        EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    }
+    // Other keys are not the back key.
+    key(true, SDLK_a);
+    engine->frame();
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 2;
+    wheel.wheel.preciseY = 2;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    push(wheel);
+    engine->frame();
+    EXPECT_FLOAT_EQ(Input::wheelDelta(), 2.f);
+    engine->frame();
+    EXPECT_FLOAT_EQ(Input::wheelDelta(), 0.f);
+}
+
+TEST_F(DesktopBackendTest, TypingGoesToTheFocusedInputField) {
+    Element* e = root->addChild("NameField");
+    e->place({0.5f, 0.5f}, {0, 0}, {400, 80});
+    e->add<Image>();
+    auto* label = e->addChild("Text")->add<Text>();
+    auto* field = e->add<InputField>();
+    field->textComponent = label;
+    std::vector<std::string> ended;
+    field->onEndEdit.AddListener([&](std::string s) { ended.push_back(s); });
+    // Nothing is focused: typing goes nowhere.
+    engine->frame();
+    typed("x");
+    engine->frame();
+    EXPECT_EQ(field->text(), "");
+    // Click to focus, then type, correct and press Enter.
+    mouseButton(true, W / 2, H / 2);
+    mouseButton(false, W / 2, H / 2);
+    engine->frame();
+    engine->frame();
+    ASSERT_TRUE(field->isFocused());
+    typed("h\xc3\xa9");
+    key(true, SDLK_BACKSPACE);
+    typed("y");
+    engine->frame();
+    EXPECT_EQ(field->text(), "hy");
+    key(true, SDLK_RETURN);
+    engine->frame();
+    EXPECT_EQ(ended, std::vector<std::string>{"hy"});
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(DesktopBackendTest, OrientationAndResolutionShapeTheWindow) {
+    engine->frame();
+    Screen::setOrientation(ScreenOrientation::Portrait);
+    engine->frame();
+    EXPECT_EQ(Screen::width(), H);
+    EXPECT_EQ(Screen::height(), W);
+    Screen::setOrientation(ScreenOrientation::LandscapeLeft);
+    engine->frame();
+    EXPECT_EQ(Screen::width(), W);
+    EXPECT_EQ(Screen::height(), H);
+    Screen::setOrientation(ScreenOrientation::AutoRotation);
+    Screen::SetResolution(400, 600, false);
+    engine->frame();
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 600);
+}
+
+TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
+    Element* e = root->addChild("TopLeft");
+    e->place({0, 1}, {0, 0}, {720, 450}, {0, 1});
+    e->add<Image>()->color = Color::red();
+    EXPECT_TRUE(engine->frame());
+    auto path = std::filesystem::temp_directory_path() / "coursebook-desktop-shot.png";
+    ASSERT_TRUE(engine->backend().screenshot(engine->scene(), path.string()));
+    auto img = decodeImageFile(path.string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, W);
+    EXPECT_EQ(img->height, H);
+    EXPECT_EQ(img->pixels[0], 255);
+    EXPECT_EQ(img->pixels[(size_t(H - 1) * W + (W - 1)) * 4], 0);
+    std::filesystem::remove(path);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(engine->frame());
+    EXPECT_TRUE(engine->backend().closeRequested());
+}
+
+TEST_F(DesktopBackendTest, WebAddressesGoToXdgOpenAsOneArgument) {
+    // A stand-in xdg-open that writes its arguments, one a line.
+    auto dir = std::filesystem::temp_directory_path() / "coursebook-xdg-open-test";
+    std::filesystem::create_directories(dir);
+    auto out = dir / "args.txt";
+    std::filesystem::remove(out);
+    {
+        std::ofstream script(dir / "xdg-open");
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << out.string() << ".tmp\"\nmv \""
+               << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+    }
+    std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    env.set("PATH", (dir.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+    engine->frame();
+    const std::string url = "https://example.org/a b;$(touch x)&c='1'";
+    ASSERT_TRUE(Application::OpenURL(url));
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::ifstream in(out);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all, url + "\n");
+    EXPECT_EQ(Log::line(Log::count() - 1), "Opening URL: " + url);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace cb

@@ -1,0 +1,341 @@
+#include "platform/backends/desktop/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/backends/ScreenshotCompare.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/core/Log.h"
+#include "platform/device/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace cb {
+namespace {
+
+struct Rgba {
+    int r = 0, g = 0, b = 0, a = 255;
+};
+
+// A texture of w x h pixels, each given by f(x, row from the top).
+template <class F>
+std::shared_ptr<Texture> makeTexture(int w, int h, F f) {
+    std::vector<uint8_t> px(size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Rgba c = f(x, y);
+            uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+            p[0] = uint8_t(c.r), p[1] = uint8_t(c.g), p[2] = uint8_t(c.b), p[3] = uint8_t(c.a);
+        }
+    return std::make_shared<Texture>(w, h, std::move(px));
+}
+
+std::shared_ptr<Texture> flatTexture(Rgba c) {
+    return makeTexture(2, 2, [c](int, int) { return c; });
+}
+
+// Renders small scenes headless. The screen is 288 x 180: reference pixels / 5.
+class RendererTest : public ::testing::Test {
+protected:
+    static constexpr int W = 288, H = 180;
+    void SetUp() override {
+        Log::setStderr(false);
+        Log::clear();
+        Screen::reset();
+        Screen::setSize(W, H);
+        installUiSystems(engine);
+        root = engine.scene().create("Canvas");
+    }
+
+    Element* box(Element* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = {0.5f, 0.5f}) {
+        Element* e = parent->addChild(name);
+        e->place(anchor, pos, size, pivot);
+        return e;
+    }
+    Image* image(Element* e, Color c, std::shared_ptr<Texture> tex = nullptr) {
+        auto* img = e->add<Image>();
+        img->color = c;
+        if (tex) img->sprite = std::make_shared<Sprite>(tex);
+        return img;
+    }
+
+    RgbaImage shot() {
+        std::string error;
+        auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
+        EXPECT_TRUE(img) << error;
+        if (img && std::getenv("DEBUG_SHOT")) writePng(std::getenv("DEBUG_SHOT"), *img);
+        return img ? *img : RgbaImage{};
+    }
+    // (x, y) in screen pixels from the top left.
+    static Rgba at(const RgbaImage& img, int x, int y) {
+        const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void expectNear(Rgba actual, Rgba expected, int tolerance, const std::string& where) {
+        EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+        EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+        EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+    }
+    // Bounding box of pixels brighter than the black background: x0, y0, x1, y1 (from the top).
+    static std::array<int, 4> inkBounds(const RgbaImage& img) {
+        std::array<int, 4> b{img.width, img.height, -1, -1};
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x) {
+                Rgba c = at(img, x, y);
+                if (c.r + c.g + c.b > 200) {
+                    b[0] = std::min(b[0], x), b[1] = std::min(b[1], y);
+                    b[2] = std::max(b[2], x), b[3] = std::max(b[3], y);
+                }
+            }
+        return b;
+    }
+
+    Engine engine{std::make_unique<HeadlessBackend>(60, W, H)};
+    Element* root = nullptr;
+};
+
+TEST_F(RendererTest, EnginePositionsAreBottomUpAndScaledToTheScreen) {
+    // Top-left quarter of the reference canvas (anchored at the top left corner).
+    image(box(root, "TopLeft", {0, 1}, {0, 0}, {720, 450}, {0, 1}), Color::red());
+    // 100 x 100 reference pixels at (100, 100) from the bottom left: 20 x 20 screen pixels.
+    image(box(root, "Low", {0, 0}, {100, 100}, {100, 100}, {0, 0}), Color::green());
+    RgbaImage img = shot();
+    ASSERT_EQ(img.width, W);
+    expectNear(at(img, 10, 10), {255, 0, 0, 255}, 0, "top left");
+    expectNear(at(img, 143, 89), {255, 0, 0, 255}, 0, "inside the quarter");
+    expectNear(at(img, 145, 10), {0, 0, 0, 255}, 0, "right of the quarter");
+    expectNear(at(img, 10, 100), {0, 0, 0, 255}, 0, "below the quarter");
+    // Green spans x 20..39 and, from the top, y 180-40..180-21.
+    expectNear(at(img, 20, 140), {0, 255, 0, 255}, 0, "green corner");
+    expectNear(at(img, 39, 159), {0, 255, 0, 255}, 0, "green far corner");
+    expectNear(at(img, 19, 150), {0, 0, 0, 255}, 0, "left of green");
+    expectNear(at(img, 30, 160), {0, 0, 0, 255}, 0, "below green");
+}
+
+TEST_F(RendererTest, ColoursMultiplyTexturesAndBlendByAlpha) {
+    struct Case {
+        const char* name;
+        Rgba texel;        // sprite pixel (none: a plain rectangle)
+        bool sprite;
+        Color color;       // the image colour
+        float opacity;     // rendered opacity
+        Rgba expected;     // over a white background
+    };
+    const Case cases[] = {
+        {"plain colour", {}, false, Color(0.2f, 0.4f, 0.6f), 1, {51, 102, 153}},
+        {"tinted sprite", {200, 100, 50, 255}, true, Color(0.5f, 1, 1), 1, {100, 100, 50}},
+        {"half transparent colour", {}, false, Color(0, 0, 0, 0.5f), 1, {128, 128, 128}},
+        {"half transparent texel", {0, 0, 0, 128}, true, Color::white(), 1, {127, 127, 127}},
+        {"rendered opacity", {}, false, Color(0, 0, 0), 0.25f, {191, 191, 191}},
+        {"fully transparent", {}, false, Color(1, 0, 0, 0), 1, {255, 255, 255}},
+    };
+    image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* img = image(box(root, c.name, {0.5f, 0.5f}, {0, 0}, {500, 500}), c.color,
+                          c.sprite ? flatTexture(c.texel) : nullptr);
+        img->setAlpha(c.opacity);
+        RgbaImage out = shot();
+        expectNear(at(out, W / 2, H / 2), c.expected, 2, c.name);
+        img->element()->destroy();
+        engine.scene().collectGarbage();
+    }
+}
+
+TEST_F(RendererTest, DrawOrderIsHierarchyOrder) {
+    Element* a = box(root, "A", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    image(a, Color::red());
+    image(box(a, "ChildOverParent", {0.5f, 0.5f}, {-100, 0}, {100, 100}), Color::green());
+    image(box(root, "LaterSibling", {0.5f, 0.5f}, {100, 0}, {100, 100}), Color::blue());
+    Element* second = engine.scene().create("SecondRoot");
+    image(box(second, "LaterRoot", {0.5f, 0.5f}, {0, 150}, {100, 100}), Color::white());
+    // The first root's later child is drawn over the first, but under the later root.
+    image(box(root, "Under", {0.5f, 0.5f}, {0, 150}, {100, 100}), Color::red());
+    RgbaImage img = shot();
+    expectNear(at(img, W / 2 - 20, H / 2), {0, 255, 0}, 0, "child over its parent");
+    expectNear(at(img, W / 2 + 20, H / 2), {0, 0, 255}, 0, "later sibling over the parent");
+    expectNear(at(img, W / 2, H / 2 - 30), {255, 255, 255}, 0, "later root over everything before");
+}
+
+TEST_F(RendererTest, HiddenScaledAndInactiveElementsAreNotDrawn) {
+    image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white());
+    Element* zero = box(root, "ZeroScale", {0.5f, 0.5f}, {-400, 0}, {200, 200});
+    zero->localScale = {0, 1, 1};
+    image(zero, Color::red());
+    image(box(zero, "ChildOfZero", {0.5f, 0.5f}, {0, 0}, {200, 200}), Color::red());
+    Element* off = box(root, "Inactive", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    image(off, Color::red());
+    off->SetActive(false);
+    Element* disabled = box(root, "DisabledImage", {0.5f, 0.5f}, {400, 0}, {200, 200});
+    image(disabled, Color::red())->enabled = false;
+    Element* half = box(root, "HalfScale", {0.5f, 0.5f}, {0, 300}, {200, 200});
+    half->localScale = {0.5f, 0.5f, 1};
+    image(half, Color::blue());
+    RgbaImage img = shot();
+    for (int x : {W / 2 - 80, W / 2, W / 2 + 80}) expectNear(at(img, x, H / 2), {255, 255, 255}, 0, "hidden");
+    // Half scale: 100 reference pixels wide about its pivot = 20 screen pixels.
+    expectNear(at(img, W / 2, H / 2 - 60), {0, 0, 255}, 0, "half scale centre");
+    expectNear(at(img, W / 2 + 12, H / 2 - 60), {255, 255, 255}, 0, "outside the half-scale box");
+}
+
+TEST_F(RendererTest, RectMaskClipsItsChildrenOnly) {
+    Element* view = box(root, "Viewport", {0.5f, 0.5f}, {0, 0}, {400, 400});
+    view->add<RectMask2D>();
+    image(box(view, "Content", {0.5f, 0.5f}, {0, 0}, {1000, 200}), Color::green());
+    image(box(root, "Outside", {0.5f, 0.5f}, {0, -350}, {1000, 100}), Color::blue());
+    RgbaImage img = shot();
+    expectNear(at(img, W / 2 + 38, H / 2), {0, 255, 0}, 0, "inside the viewport");
+    expectNear(at(img, W / 2 + 42, H / 2), {0, 0, 0}, 0, "clipped off");
+    expectNear(at(img, W / 2 + 90, H / 2 + 70), {0, 0, 255}, 0, "a sibling is not clipped");
+}
+
+TEST_F(RendererTest, OutlineDrawsTheShapeAtItsDiagonalsBehind) {
+    Element* e = box(root, "Framed", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    image(e, Color::white());
+    auto* outline = e->add<Outline>();
+    outline->effectColor = Color::red();
+    outline->effectDistance = {25, -25};
+    RgbaImage img = shot();
+    // The box spans 40 screen pixels; the outline reaches 5 pixels beyond each side.
+    expectNear(at(img, W / 2, H / 2), {255, 255, 255}, 0, "the graphic on top");
+    expectNear(at(img, W / 2 + 22, H / 2), {255, 0, 0}, 0, "outline on the right");
+    expectNear(at(img, W / 2 - 23, H / 2 - 23), {255, 0, 0}, 0, "outline at the top left");
+    expectNear(at(img, W / 2 + 27, H / 2), {0, 0, 0}, 0, "beyond the outline");
+    // Hidden the way the lessons hide it: no offset.
+    outline->effectDistance = {0, 0};
+    img = shot();
+    expectNear(at(img, W / 2 + 22, H / 2), {0, 0, 0}, 0, "outline at zero offset");
+}
+
+TEST_F(RendererTest, RotatedAndMirroredElements) {
+    // A 600 x 100 bar turned a quarter: 20 wide and 120 high on screen.
+    Element* bar = box(root, "Bar", {0.5f, 0.5f}, {0, 0}, {600, 100});
+    bar->rotationDegrees = 90;
+    image(bar, Color::green());
+    // Mirrored picture: left half red, right half blue; scale -1 shows blue on the left.
+    auto halves = makeTexture(2, 1, [](int x, int) { return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255}; });
+    Element* mirror = box(root, "Mirror", {0, 0}, {200, 200}, {200, 200});
+    mirror->localScale = {-1, 1, 1};
+    image(mirror, Color::white(), halves);
+    RgbaImage img = shot();
+    expectNear(at(img, W / 2, H / 2 - 50), {0, 255, 0}, 0, "rotated bar, high");
+    expectNear(at(img, W / 2 + 30, H / 2), {0, 0, 0}, 0, "rotated bar is narrow");
+    expectNear(at(img, 40 - 18, H - 40), {0, 0, 255}, 30, "mirrored: blue on the left");
+    expectNear(at(img, 40 + 18, H - 40), {255, 0, 0}, 30, "mirrored: red on the right");
+}
+
+TEST_F(RendererTest, HugeElementsDrawOnlyTheirVisiblePartInPlace) {
+    // A 41 x 41 picture, blue with a green 3 x 3 middle, stretched to 41 screens: the screen
+    // shows the middle texel, so it is all green.
+    auto tex = makeTexture(41, 41, [](int x, int y) {
+        return std::abs(x - 20) <= 1 && std::abs(y - 20) <= 1 ? Rgba{0, 255, 0, 255} : Rgba{0, 0, 255, 255};
+    });
+    image(box(root, "Mask", {0.5f, 0.5f}, {0, 0}, {1440 * 41, 900 * 41}), Color::white(), tex);
+    RgbaImage img = shot();
+    for (auto [x, y] : {std::pair{1, 1}, {W - 2, 1}, {W / 2, H / 2}, {1, H - 2}, {W - 2, H - 2}})
+        expectNear(at(img, x, y), {0, 255, 0}, 8, "pixel " + std::to_string(x) + "," + std::to_string(y));
+}
+
+TEST_F(RendererTest, TextSitsWhereItsAlignmentSays) {
+    Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {1400, 860});
+    auto* text = e->add<Text>();
+    text->text = "MMMM";
+    text->fontSize = 100;
+    text->color = Color::white();
+    // The box spans x 4..284 and y 4..176 on screen.
+    for (int a = 0; a < 9; ++a) {
+        text->alignment = TextAnchor(a);
+        SCOPED_TRACE(textAnchorName(text->alignment));
+        auto b = inkBounds(shot());
+        ASSERT_GE(b[2], 0) << "no text drawn";
+        float cx = (b[0] + b[2]) / 2.f, cy = (b[1] + b[3]) / 2.f;
+        int column = a % 3, row = a / 3;
+        // The ink's centre lies in the matching third of the box.
+        EXPECT_GE(cx, 4 + 280 * column / 3.f) << cx;
+        EXPECT_LE(cx, 4 + 280 * (column + 1) / 3.f) << cx;
+        EXPECT_GE(cy, 4 + 172 * row / 3.f) << cy;
+        EXPECT_LE(cy, 4 + 172 * (row + 1) / 3.f) << cy;
+        if (column == 0) {
+            EXPECT_LE(b[0], 8);
+        }
+        if (column == 2) {
+            EXPECT_GE(b[2], 279);
+        }
+    }
+}
+
+TEST_F(RendererTest, TextWrapsInsideItsBoxOrOverflowsWhenTold) {
+    Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {300, 800});
+    auto* text = e->add<Text>();
+    text->text = "one two three four five six seven";
+    text->fontSize = 60;
+    text->color = Color::white();
+    text->alignment = TextAnchor::UpperLeft;
+    // The box spans x 114..174 on screen.
+    auto wrapped = inkBounds(shot());
+    EXPECT_GE(wrapped[0], 114);
+    EXPECT_LE(wrapped[2], 174);
+    EXPECT_GT(wrapped[3] - wrapped[1], 3 * 12) << "several lines";
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    auto single = inkBounds(shot());
+    EXPECT_GT(single[2], 174) << "one line past the box";
+    EXPECT_LT(single[3] - single[1], 16) << "one line";
+    // Lines that do not fit the height are dropped (truncate), or drawn past it (overflow).
+    text->horizontalOverflow = HorizontalWrapMode::Wrap;
+    e->sizeDelta = {300, 90};
+    auto truncated = inkBounds(shot());
+    EXPECT_LT(truncated[3] - truncated[1], 16) << "only the first line fits";
+    text->verticalOverflow = VerticalWrapMode::Overflow;
+    auto overflowing = inkBounds(shot());
+    EXPECT_GT(overflowing[3] - overflowing[1], 3 * 12);
+}
+
+TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    auto tex = flatTexture({255, 0, 0, 255});
+    auto* img = image(box(root, "Pic", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white(), tex);
+    renderer->render(engine.scene());
+    EXPECT_EQ(renderer->stats().cachedTextures, 1u);
+    expectNear(at(*renderer->readPixels(), 5, 5), {255, 0, 0}, 0, "first upload");
+    // New pixels are drawn once the version says so.
+    std::fill(tex->pixels.begin(), tex->pixels.end(), uint8_t(255));
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), 5, 5), {255, 0, 0}, 0, "same version: cached");
+    ++tex->version;
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), 5, 5), {255, 255, 255}, 0, "new version");
+    // The device texture goes with the picture.
+    img->sprite.reset();
+    tex.reset();
+    renderer->render(engine.scene());
+    EXPECT_EQ(renderer->stats().cachedTextures, 0u);
+}
+
+TEST_F(RendererTest, HeadlessScreenshotsWriteThePicture) {
+    installScreenshotRenderer();
+    image(box(root, "TopLeft", {0, 1}, {0, 0}, {720, 450}, {0, 1}), Color::red());
+    auto path = std::filesystem::temp_directory_path() / "coursebook-renderer-test.png";
+    std::filesystem::remove(path);
+    ASSERT_TRUE(engine.backend().screenshot(engine.scene(), path.string()));
+    auto img = decodeImageFile(path.string());
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->width, W);
+    EXPECT_EQ(img->height, H);
+    expectNear(at(*img, 5, 5), {255, 0, 0}, 0, "top left");
+    expectNear(at(*img, W - 5, H - 5), {0, 0, 0}, 0, "bottom right");
+    std::filesystem::remove(path);
+    EXPECT_FALSE(engine.backend().screenshot(engine.scene(), "/no/such/folder/shot.png"));
+    ASSERT_GE(Log::count(), 1u);
+    EXPECT_EQ(Log::line(Log::count() - 1).rfind("Screenshot /no/such/folder/shot.png failed: ", 0), 0u)
+        << Log::line(Log::count() - 1);
+}
+
+}  // namespace
+}  // namespace cb

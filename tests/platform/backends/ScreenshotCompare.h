@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "platform/resources/ImageDecoder.h"
+
+namespace cb::test {
+
+// How far a rendered picture may drift from its reference: a pixel differs when one of its
+// channels is more than channelTolerance away; the picture matches when at most
+// maxDifferingFraction of its pixels differ (font hinting and filtering move edges a little).
+struct ScreenshotTolerance {
+    int channelTolerance = 40;
+    double maxDifferingFraction = 0.004;
+};
+
+struct ScreenshotComparison {
+    bool sameSize = false;
+    size_t differingPixels = 0;
+    size_t totalPixels = 0;
+    bool matches = false;
+    std::string describe() const;
+};
+
+ScreenshotComparison compareImages(const RgbaImage& actual, const RgbaImage& reference,
+                                   ScreenshotTolerance tolerance = {});
+
+// Compares with tests/fixtures/screenshots/<name>.png. With COURSEBOOK_UPDATE_SCREENSHOTS=1 in
+// the environment the reference is written instead (and the check passes). On a mismatch the
+// picture is written next to the build as <name>.actual.png for a look. Returns "" when it
+// matches, else why not.
+std::string matchReference(const RgbaImage& actual, const std::string& name, ScreenshotTolerance tolerance = {});
+
+}  // namespace cb::test
