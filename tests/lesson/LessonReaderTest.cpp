@@ -194,3 +194,38 @@ TEST(StepPictureLoaderTest, GivesWhatLoadingOneAfterAnotherGives) {
 }
 
 }  // namespace
+
+namespace {
+
+// The catalogue controller gives the folder at scene start and the selection at every start.
+class LessonWithCatalogueTest : public LessonTestScene {
+protected:
+    void configure() override {
+        Element* main = engine().scene().create("MainAppCanvas");
+        main->SetActive(false);  // its own start (reading a catalogue) is not what is tested here
+        app = main->add<StartApp>();
+        app->XmlFolder = "xml4";
+        app->CurrentSelectedUnitID = 7;
+        app->CurrentSelectedLessonID = 9;
+        app->CurrentSelectedLessonName = "Colours";
+        player->MainAppCanvas = main;
+    }
+    StartApp* app = nullptr;
+};
+
+TEST_F(LessonWithCatalogueTest, TakesFolderAndSelectionFromTheCatalogue) {
+    EXPECT_EQ(player->ShareVarMainClass.get(), app);
+    EXPECT_EQ(player->ImageFolderName, "xml4");
+    EXPECT_EQ(player->VideoFolderName, "xml4");
+    EXPECT_EQ(player->SoundFolderName, "xml4");
+    provider->addTexture("xml4/units/unit7/lesson9/P_1_1.png", 30, 20);
+    Log::clear();
+    start(normalParagraphs({1}));
+    EXPECT_EQ(Log::line(0), "Lesson handelr recive UnitID 7 LessonID 9 Lesson name: Colours");
+    EXPECT_EQ(label(player->LessonNameTextObject).text, "Unit  Colours");
+    ASSERT_TRUE(player->ImageForParagraphes_2D_List[0][0]);
+    EXPECT_EQ(*player->lastSoundPathes, (Strings{"xml4/units/unit7/lesson9/T", "xml4/units/unit7/lesson9/S_1",
+                                                 "xml4/units/unit7/lesson9/S_1_1"}));
+}
+
+}  // namespace
