@@ -282,10 +282,10 @@ void ScrollRect::lateUpdate(float dt) {
                     float target = current + off;
                     float smoothTime = scrolling_ ? elasticity * 3 : elasticity;
                     float p = smoothDamp(current, target, v, smoothTime, dt);
-                    if (std::fabs(v) < 1) v = 0;
-                    // Settle exactly on the edge instead of creeping towards it.
+                    // Settle on the edge instead of creeping towards it; the edge is
+                    // rounded to 1/1024 px so that bounds arithmetic leaves no residue.
                     if (std::fabs(target - p) < 0.01f) {
-                        p = target;
+                        p = std::round(target * 1024.f) / 1024.f;
                         v = 0;
                     }
                     axisRef(position, axis) = p;
