@@ -1,6 +1,5 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "platform/EngineSetup.h"
+#include "platform/backends/desktop/WindowEvents.h"
 #include "platform/core/Log.h"
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
@@ -87,37 +87,11 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
-    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-    static void mouseMove(int x, int y) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        push(e);
-    }
-    static void mouseButton(bool down, int x, int y) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.button = SDL_BUTTON_LEFT;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.button.x = x;
-        e.button.y = y;
-        push(e);
-    }
-    static void key(bool down, SDL_Keycode k) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.keysym.sym = k;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        push(e);
-    }
-    static void typed(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        SDL_strlcpy(e.text.text, utf8, sizeof(e.text.text));
-        // Dropped by SDL while text input is off, as typed keys would be.
-        SDL_PushEvent(&e);
-    }
+    static void mouseMove(int x, int y) { ASSERT_TRUE(WindowEvents::mouseMove(x, y)); }
+    static void mouseButton(bool down, int x, int y) { ASSERT_TRUE(WindowEvents::mouseButton(down, x, y)); }
+    static void key(bool down, WindowEvents::Key k) { ASSERT_TRUE(WindowEvents::key(down, k)); }
+    // Dropped by SDL while text input is off, as typed keys would be.
+    static void typed(const char* utf8) { WindowEvents::text(utf8); }
 
     ScopedEnv env;
     std::unique_ptr<Engine> engine;
@@ -156,6 +130,27 @@ TEST_F(DesktopBackendTest, ThePointerIsInScreenPixelsFromTheBottomLeft) {
     EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 10.f);
 }
 
+TEST_F(DesktopBackendTest, TheFirstFingerIsThePrimaryPointer) {
+    // Fractions of the 720 x 450 window.
+    ASSERT_TRUE(WindowEvents::finger(true, 7, 0.5f, 0.2f));
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButtonDown(0));
+    EXPECT_EQ(Input::mousePosition(), Vec2(360, 360));
+    // A second finger neither moves nor lifts the pointer.
+    ASSERT_TRUE(WindowEvents::finger(true, 8, 0.9f, 0.9f));
+    ASSERT_TRUE(WindowEvents::fingerMove(8, 0.8f, 0.8f));
+    ASSERT_TRUE(WindowEvents::fingerMove(7, 0.25f, 0.2f));
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    EXPECT_EQ(Input::mousePosition(), Vec2(180, 360));
+    ASSERT_TRUE(WindowEvents::finger(false, 8, 0.8f, 0.8f));
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButton(0));
+    ASSERT_TRUE(WindowEvents::finger(false, 7, 0.25f, 0.2f));
+    engine->frame();
+    EXPECT_TRUE(Input::GetMouseButtonUp(0));
+}
+
 TEST_F(DesktopBackendTest, ClicksReachButtons) {
     Element* e = root->addChild("OkButton");
     e->place({0.5f, 0.5f}, {0, 0}, {200, 100});
@@ -180,8 +175,8 @@ TEST_F(DesktopBackendTest, ClicksReachButtons) {
 }
 
 TEST_F(DesktopBackendTest, BackKeysAndWheel) {
-    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_AC_BACK}) {
-        SCOPED_TRACE(SDL_GetKeyName(k));
+    for (auto k : {WindowEvents::Key::Escape, WindowEvents::Key::AndroidBack}) {
+        SCOPED_TRACE(int(k));
         key(true, k);
         key(false, k);
         engine->frame();
@@ -190,15 +185,10 @@ TEST_F(DesktopBackendTest, BackKeysAndWheel) {
         EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
     }
     // Other keys are not the back key.
-    key(true, SDLK_a);
+    key(true, WindowEvents::Key::Letter);
     engine->frame();
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = 2;
-    wheel.wheel.preciseY = 2;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-    push(wheel);
+    ASSERT_TRUE(WindowEvents::wheel(2));
     engine->frame();
     EXPECT_FLOAT_EQ(Input::wheelDelta(), 2.f);
     engine->frame();
@@ -226,11 +216,11 @@ TEST_F(DesktopBackendTest, TypingGoesToTheFocusedInputField) {
     engine->frame();
     ASSERT_TRUE(field->isFocused());
     typed("h\xc3\xa9");
-    key(true, SDLK_BACKSPACE);
+    key(true, WindowEvents::Key::Backspace);
     typed("y");
     engine->frame();
     EXPECT_EQ(field->text(), "hy");
-    key(true, SDLK_RETURN);
+    key(true, WindowEvents::Key::Enter);
     engine->frame();
     EXPECT_EQ(ended, std::vector<std::string>{"hy"});
     EXPECT_FALSE(field->isFocused());
@@ -267,9 +257,7 @@ TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
     EXPECT_EQ(img->pixels[0], 255);
     EXPECT_EQ(img->pixels[(size_t(H - 1) * W + (W - 1)) * 4], 0);
     std::filesystem::remove(path);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    push(quit);
+    ASSERT_TRUE(WindowEvents::quit());
     EXPECT_FALSE(engine->frame());
     EXPECT_TRUE(engine->backend().closeRequested());
 }
