@@ -123,10 +123,10 @@ void buildCatalogue(Element* canvas, StartApp& w) {
                           theme::exitButton);
 
     // Shown on the unit list; the unit name bar covers it once a unit is open.
-    Element* title = box(bar, "CatalogueTitle", kTop, {0, by}, {760, theme::barButtonHeight});
+    Element* title = box(bar, "CatalogueTitle", kTop, {0, by}, {theme::unitNameWidth, theme::barButtonHeight});
     textOn(title, "Choose a unit", theme::titleFont, theme::barText, TextAnchor::MiddleCenter);
 
-    Element* nameBar = box(bar, "UnitNameLabel", kTop, {0, by}, {760, theme::barButtonHeight});
+    Element* nameBar = box(bar, "UnitNameLabel", kTop, {0, by}, {theme::unitNameWidth, theme::barButtonHeight});
     fill(nameBar, theme::bar);
     w.UnitNameLabel = nameBar;
     w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
@@ -233,8 +233,9 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     for (int i = 0; i < kChoiceButtonCount; ++i) {
         const std::string n = std::to_string(i + 1);
         const float x = (float(i) - 2.5f) * (theme::choiceButtonWidth + 16);
+        // White, so that the choice colours the lesson player sets as button tints show as they are.
         Button* choice = button(mcq, "ChoosesTextBTNArray" + n, "", kCenter, {x, 0},
-                                {theme::choiceButtonWidth, theme::choiceButtonHeight}, theme::navButton,
+                                {theme::choiceButtonWidth, theme::choiceButtonHeight}, Color::white(),
                                 theme::choiceText, theme::choiceFont);
         choice->go().SetActive(false);
         l.ChoosesTextBTNArray.emplace_back(&choice->go());

@@ -1,0 +1,209 @@
+// Reading the units catalogue into the model, and what a bad catalogue leaves behind.
+
+#include "catalogue/CatalogueScene.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+class CatalogueReadingTest : public CatalogueScene {};
+
+struct LessonRunCase {
+    const char* what;
+    std::string unitXml;  // children of one Unit element
+    std::string unitName;
+    std::vector<std::string> lessons;
+};
+
+void PrintTo(const LessonRunCase& c, std::ostream* os) { *os << c.what; }
+
+class CatalogueLessonRunTest : public CatalogueScene, public ::testing::WithParamInterface<LessonRunCase> {};
+
+TEST_P(CatalogueLessonRunTest, ReadsTheUnitAsExpected) {
+    const auto& c = GetParam();
+    useMemoryPack()->addText("xml/UnitsData.xml", catalogueXml({c.unitXml}));
+    start();
+    ASSERT_EQ(app->CountOfUnit, 1);
+    EXPECT_EQ(app->unitsNameArray, std::vector<std::string>{c.unitName});
+    ASSERT_EQ(app->LessonsName2D_List.size(), 1u);
+    EXPECT_EQ(app->LessonsName2D_List[0], c.lessons);
+    // One lesson button per lesson name, labelled with its number.
+    ASSERT_EQ(app->LessonsButtons2DimList.at(0).size(), c.lessons.size());
+    for (size_t j = 0; j < c.lessons.size(); ++j)
+        EXPECT_EQ(labelOf(app->LessonsButtons2DimList[0][j]), std::to_string(j + 1) + ". " + c.lessons[j]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, CatalogueLessonRunTest,
+    ::testing::Values(
+        LessonRunCase{"numbers 1, 2 and 4: the run ends at the gap",
+                      "<U_Name>U</U_Name><Lesson1>a</Lesson1><Lesson2>b</Lesson2><Lesson4>d</Lesson4>",
+                      "U",
+                      {"a", "b"}},
+        LessonRunCase{"lowest number 2: no lesson 1, so the unit's own name",
+                      "<U_Name>U</U_Name><Lesson2>b</Lesson2><Lesson3>c</Lesson3>", "U", {"U"}},
+        LessonRunCase{"no lesson elements", "<U_Name>Only</U_Name>", "Only", {"Only"}},
+        LessonRunCase{"empty lesson 2 keeps the run going",
+                      "<U_Name>U</U_Name><Lesson1>a</Lesson1><Lesson2></Lesson2><Lesson3>c</Lesson3><Lesson4/>"
+                      "<Lesson5>e</Lesson5>",
+                      "U",
+                      {"a", "", "c", "", "e"}},
+        LessonRunCase{"nested U_Name: joined text, spaces around kept",
+                      "<U_Name>  Big <b>Cats</b> and <i>Do<u>gs</u></i>!  </U_Name><Lesson1> x </Lesson1>",
+                      "  Big Cats and Dogs!  ",
+                      {" x "}},
+        LessonRunCase{"whitespace-only text between elements belongs to no value",
+                      "<U_Name>\n  <b>Cats</b>\n  <i>Dogs</i>\n</U_Name>", "CatsDogs", {"CatsDogs"}},
+        LessonRunCase{"line breaks around a name stay", "<U_Name>\nAnimals\n</U_Name>", "\nAnimals\n",
+                      {"\nAnimals\n"}},
+        LessonRunCase{"duplicates: the first U_Name and the first Lesson1",
+                      "<U_Name>First</U_Name><U_Name>Second</U_Name><Lesson1>a</Lesson1><Lesson1>b</Lesson1>",
+                      "First",
+                      {"a"}},
+        LessonRunCase{"names differing in case are not read",
+                      "<U_Name>U</U_Name><lesson1>a</lesson1><LESSON1>b</LESSON1><Lesson01>c</Lesson01>", "U",
+                      {"U"}},
+        LessonRunCase{"order of the children does not matter",
+                      "<Lesson2>b</Lesson2><Note>n</Note><Lesson1>a</Lesson1><U_Name>U</U_Name>", "U", {"a", "b"}}),
+    [](const ::testing::TestParamInfo<LessonRunCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
+    useMemoryPack()->addText("xml/UnitsData.xml",
+                             catalogueXml({"<U_Name>Alpha</U_Name><Lesson1>A one</Lesson1><Lesson2>A two</Lesson2>",
+                                           "<U_Name>Beta</U_Name>"}));
+    start();
+    EXPECT_EQ(linesFrom("Number of Units: 2", 14), (std::vector<std::string>{
+                                                       "Number of Units: 2",
+                                                       "Alpha",
+                                                       "Beta",
+                                                       "Total Units Count: 2",
+                                                       "Unit: Alpha",
+                                                       "A one",
+                                                       "A two",
+                                                       "Unit: Beta",
+                                                       "Reading Done",
+                                                       "----------------UNIT 1 ---->Alpha -----> Contain 2 Lesson",
+                                                       "Lesson 1 A one",
+                                                       "Lesson 2 A two",
+                                                       "----------------UNIT 2 ---->Beta -----> Contain 1 Lesson",
+                                                       "Lesson 1 Beta",
+                                                   }));
+    // The same lines are on the on-screen trace label.
+    EXPECT_NE(app->TraceTXT->text.find("Number of Units: 2\nAlpha\nBeta\nTotal Units Count: 2\nUnit: Alpha"),
+              std::string::npos);
+}
+
+TEST_F(CatalogueReadingTest, OnlyTheRootsUnitChildrenCount) {
+    useMemoryPack()->addText("xml/UnitsData.xml",
+                             "<Catalogue><unit><U_Name>lower</U_Name></unit><Group><Unit><U_Name>deep</U_Name></Unit>"
+                             "</Group><Unit><U_Name>Real</U_Name></Unit></Catalogue>");
+    start();
+    EXPECT_EQ(app->CountOfUnit, 1);
+    EXPECT_EQ(app->unitsNameArray, std::vector<std::string>{"Real"});
+}
+
+TEST_F(CatalogueReadingTest, NoUnitChildrenGivesAnEmptyModelAndNoButtons) {
+    useMemoryPack()->addText("xml/UnitsData.xml", "<UnitsData><Other/></UnitsData>");
+    start();
+    EXPECT_EQ(app->CountOfUnit, 0);
+    EXPECT_TRUE(app->unitsNameArray.empty());
+    EXPECT_TRUE(app->LessonsName2D_List.empty());
+    EXPECT_TRUE(app->UnitsButtonsArray.empty());
+    EXPECT_EQ(app->BouttonUnitsPanelPart1->childCount(), 0u);
+    EXPECT_EQ(linesFrom("Number of Units: 0", 3),
+              (std::vector<std::string>{"Number of Units: 0", "Total Units Count: 0", "Reading Done"}));
+    // The reading finished, so the screen was reset to the empty unit list.
+    EXPECT_FALSE(shown(app->LessonCanavas));
+    EXPECT_FALSE(shown(app->BackButton));
+}
+
+// Ten units, the last with ten lessons: with the default wrap values units 9, 10 and lessons
+// 9, 10 go to the second panels; other values move the border.
+TEST_F(CatalogueReadingTest, ButtonsWrapIntoTheSecondPanels) {
+    std::vector<std::string> units;
+    for (int u = 1; u <= 10; ++u) {
+        std::string x = "<U_Name>U" + std::to_string(u) + "</U_Name>";
+        for (int l = 1; l <= (u == 10 ? 10 : 1); ++l)
+            x += "<Lesson" + std::to_string(l) + ">L" + std::to_string(l) + "</Lesson" + std::to_string(l) + ">";
+        units.push_back(x);
+    }
+    auto pack = useMemoryPack();
+    pack->addText("xml/UnitsData.xml", catalogueXml(units));
+
+    struct Wrap {
+        int units, lessons;
+    };
+    for (Wrap w : {Wrap{8, 8}, Wrap{3, 1}, Wrap{0, 10}, Wrap{12, 0}}) {
+        SCOPED_TRACE("wrap after " + std::to_string(w.units) + " units, " + std::to_string(w.lessons) + " lessons");
+        TearDown();  // a fresh scene for each setting
+        SetUp();
+        Resources::setProvider(pack);
+        start(0, [&](StartApp& a) {
+            a.WrapUnitsBottonAfter = w.units;
+            a.WrapLessonBottonAfter = w.lessons;
+        });
+        ASSERT_EQ(app->UnitsButtonsArray.size(), 10u);
+        for (int i = 0; i < 10; ++i) {
+            EXPECT_EQ(app->UnitsButtonsArray[size_t(i)]->go().parent(),
+                      i < w.units ? app->BouttonUnitsPanelPart1.get() : app->BouttonUnitsPanelPart2.get())
+                << "unit " << i + 1;
+            EXPECT_EQ(app->LessonsButtons2DimList[9][size_t(i)]->go().parent(),
+                      i < w.lessons ? app->BouttonLessonsPanelPart1.get() : app->BouttonLessonsPanelPart2.get())
+                << "lesson " << i + 1;
+        }
+        // The single lessons of units 1 to 9 are each their unit's lesson 1.
+        EXPECT_EQ(app->LessonsButtons2DimList[0][0]->go().parent(),
+                  w.lessons >= 1 ? app->BouttonLessonsPanelPart1.get() : app->BouttonLessonsPanelPart2.get());
+        EXPECT_EQ(app->BouttonUnitsPanelPart1->childCount() + app->BouttonUnitsPanelPart2->childCount(), 10u);
+    }
+}
+
+struct BadCatalogueCase {
+    const char* what;
+    std::string text;  // empty: no catalogue at all
+    std::vector<std::string> tracesBeforeFailure;
+};
+
+void PrintTo(const BadCatalogueCase& c, std::ostream* os) { *os << c.what; }
+
+class BadCatalogueTest : public CatalogueScene, public ::testing::WithParamInterface<BadCatalogueCase> {};
+
+TEST_P(BadCatalogueTest, StopsWithAnErrorAndLeavesTheSceneAsBuilt) {
+    const auto& c = GetParam();
+    auto pack = useMemoryPack();
+    if (!c.text.empty()) pack->addText("xml/UnitsData.xml", c.text);
+    start();
+
+    auto errors = linesStartingWith("Error reading the units catalogue xml/UnitsData: ");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_FALSE(logged("Reading Done"));
+    EXPECT_FALSE(logged("Total Units Count: 2"));
+    for (auto& line : c.tracesBeforeFailure) EXPECT_TRUE(logged(line)) << line;
+
+    // AfterReadingData did not run: no buttons, nothing wired, no reset of the screen.
+    EXPECT_EQ(app->CountOfUnit, 0);
+    EXPECT_TRUE(app->UnitsButtonsArray.empty());
+    EXPECT_EQ(app->BouttonUnitsPanelPart1->childCount(), 0u);
+    EXPECT_EQ(app->BackButton->onClick.listenerCount(), 0u);
+    EXPECT_EQ(app->ExitButton->onClick.listenerCount(), 0u);
+    EXPECT_TRUE(shown(app->LessonCanavas));
+    EXPECT_TRUE(shown(app->BackButton));
+    EXPECT_TRUE(shown(app->UnitNameLabel));
+    EXPECT_FALSE(app->CurrentLessonHanderl);
+
+    // The scene keeps running, and the back key does nothing harmful.
+    holdBack(1);
+    EXPECT_EQ(app->CurrentApplicationCase, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BadCatalogueTest,
+    ::testing::Values(BadCatalogueCase{"missing catalogue", "", {}},
+                      BadCatalogueCase{"malformed XML", "<UnitsData><Unit><U_Name>A</U_Name></UnitsData>", {}},
+                      BadCatalogueCase{"second unit without U_Name",
+                                       catalogueXml({"<U_Name>First</U_Name>", "<Name>Second</Name>"}),
+                                       {"Number of Units: 2", "First"}}),
+    [](const ::testing::TestParamInfo<BadCatalogueCase>& info) { return "case" + std::to_string(info.index); });
+
+}  // namespace

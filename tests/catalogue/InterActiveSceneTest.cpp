@@ -1,0 +1,269 @@
+// The interactive-lesson scene's wiring: every wired element is there, named after its field,
+// and the scene controls that are not component fields do what they say.
+
+#include <set>
+#include <utility>
+
+#include "catalogue/CatalogueScene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/Outline.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Toggle.h"
+#include "scenes/SceneRegistry.h"
+
+using namespace cb;
+using namespace cb::testing;
+
+namespace {
+
+class InterActiveSceneTest : public CatalogueScene {
+protected:
+    void SetUp() override {
+        CatalogueScene::SetUp();
+        useContentPack();
+        start();
+    }
+};
+
+template <class T>
+Element* elementOf(const Ref<T>& r) {
+    if constexpr (std::is_same_v<T, Element>)
+        return r.get();
+    else
+        return r ? &r->go() : nullptr;
+}
+
+#define EXPECT_WIRED(owner, field)                                        \
+    do {                                                                  \
+        Element* e_ = elementOf((owner)->field);                          \
+        ASSERT_NE(e_, nullptr) << #field " is not wired";                 \
+        EXPECT_EQ(e_->name, #field);                                      \
+    } while (0)
+
+template <class T>
+void expectArray(const std::vector<Ref<T>>& refs, const std::string& field, size_t count) {
+    ASSERT_EQ(refs.size(), count) << field;
+    for (size_t i = 0; i < refs.size(); ++i) {
+        Element* e = elementOf(refs[i]);
+        ASSERT_NE(e, nullptr) << field << " " << i + 1;
+        EXPECT_EQ(e->name, field + std::to_string(i + 1));
+    }
+}
+
+TEST_F(InterActiveSceneTest, EveryCatalogueFieldIsWiredToAnElementOfItsName) {
+    EXPECT_EQ(app->go().name, "MainAppCanvas");
+    EXPECT_WIRED(app, BouttonUnitsPanelPart1);
+    EXPECT_WIRED(app, BouttonUnitsPanelPart2);
+    EXPECT_WIRED(app, BouttonLessonsPanelPart1);
+    EXPECT_WIRED(app, BouttonLessonsPanelPart2);
+    EXPECT_WIRED(app, UnitsButtonTemplate);
+    EXPECT_WIRED(app, LessonsButtonTemplate);
+    EXPECT_WIRED(app, BackButton);
+    EXPECT_WIRED(app, BackButton_Units);
+    EXPECT_WIRED(app, ExitButton);
+    EXPECT_WIRED(app, NextLessonButton);
+    EXPECT_WIRED(app, PrevLessonButton);
+    EXPECT_WIRED(app, LessonCanavas);
+    EXPECT_WIRED(app, ConnectMainPanel);
+    EXPECT_WIRED(app, ConnectLinesCanvas);
+    EXPECT_WIRED(app, _TraceBoardControlerContaner);
+    EXPECT_WIRED(app, UnitNameLabel);
+    EXPECT_WIRED(app, UnitNameText);
+    EXPECT_WIRED(app, VideoContanir);
+    EXPECT_WIRED(app, TraceTXT);
+    expectArray(app->UnitsButtonsArray, "UnitsButtonsArray", 6);
+    // The lesson player sits on the lesson canvas; shared elements are the same ones.
+    EXPECT_EQ(&player->go(), app->LessonCanavas.get());
+    EXPECT_EQ(player->ConnectMainPanel.get(), app->ConnectMainPanel.get());
+    EXPECT_EQ(player->_TraceBoardControlerContaner.get(), app->_TraceBoardControlerContaner.get());
+    EXPECT_EQ(player->VideoContanir.get(), app->VideoContanir.get());
+    EXPECT_EQ(player->MainAppCanvas.get(), &app->go());
+}
+
+TEST_F(InterActiveSceneTest, EveryLessonPlayerFieldIsWiredToAnElementOfItsName) {
+    EXPECT_WIRED(player, TraceTXT);
+    EXPECT_WIRED(player, LessonNameTextObject);
+    EXPECT_WIRED(player, CurentStepText);
+    EXPECT_WIRED(player, NextButton);
+    EXPECT_WIRED(player, PrevButton);
+    EXPECT_WIRED(player, NextParagraphButton);
+    EXPECT_WIRED(player, PrevParagraphButton);
+    EXPECT_WIRED(player, AoutPToggleCom);
+    EXPECT_WIRED(player, HeaderTextObject);
+    EXPECT_WIRED(player, ParegraphSubTextObject);
+    EXPECT_WIRED(player, ImageContainer);
+    EXPECT_WIRED(player, ImageContainer_FullScreen);
+    EXPECT_WIRED(player, NoStepsTextObject);
+    EXPECT_WIRED(player, TF_Panel);
+    EXPECT_WIRED(player, TrueButton);
+    EXPECT_WIRED(player, FalseButton);
+    EXPECT_WIRED(player, MCQ_Panel);
+    EXPECT_WIRED(player, MCQImgePanel);
+    EXPECT_WIRED(player, CompleteAnsPanel);
+    EXPECT_WIRED(player, CompleteInputTextField);
+    EXPECT_WIRED(player, ShowMyAnsweButton);
+    EXPECT_WIRED(player, CheckMyAnsweButton);
+    EXPECT_WIRED(player, ConnectMainPanel);
+    EXPECT_WIRED(player, AllLinesContainer);
+    EXPECT_WIRED(player, DummyPoint0);
+    EXPECT_WIRED(player, DummyPoint1);
+    EXPECT_WIRED(player, right_AnswersCaseImageObject);
+    EXPECT_WIRED(player, wrog_AnswersCaseImageObject);
+    EXPECT_WIRED(player, right_wrong_SoundEffectGameObgict);
+    EXPECT_WIRED(player, _TraceBoardControlerContaner);
+    EXPECT_WIRED(player, VideoContanir);
+    expectArray(player->ChoosesTextBTNArray, "ChoosesTextBTNArray", 6);
+    expectArray(player->ChoosesImageComponnetArray, "ChoosesImageComponnetArray", 6);
+    expectArray(player->ChoRawImageBTNsArray, "ChoRawImageBTNsArray", 6);
+    expectArray(player->ConnectRawImageArray, "ConnectRawImageArray", 10);
+    expectArray(player->ConnectTextArray, "ConnectTextArray", 10);
+    expectArray(player->ConnectionLineContainer, "ConnectionLineContainer", 5);
+
+    // What the lesson player finds itself when the scene starts.
+    EXPECT_TRUE(player->ImageContainerComponent);
+    EXPECT_TRUE(player->Image_ASpecRatFilterComp);
+    EXPECT_TRUE(player->ImageContainerComponent_FullScreen);
+    EXPECT_TRUE(player->Image_ASpecRatFilterComp_FullScreen);
+    EXPECT_TRUE(player->right_wrong_SoundEffectAudioSource);
+    EXPECT_TRUE(player->Sound_Player);
+    EXPECT_EQ(player->maxButtonNumber, 6);
+    EXPECT_FLOAT_EQ(player->OrignalPicHight, player->ImageContainer->size().y);
+    EXPECT_GT(player->OrigianlSubTextHeight, 0);
+}
+
+TEST_F(InterActiveSceneTest, MatchingSlotsCarryTheirLabelButtonAndOutline) {
+    for (size_t i = 0; i < 10; ++i) {
+        Element& slot = player->ConnectRawImageArray[i]->go();
+        EXPECT_NE(slot.get<Button>(), nullptr);
+        EXPECT_NE(slot.get<Outline>(), nullptr);
+        EXPECT_EQ(player->ConnectTextArray[i]->go().parent(), &slot);
+    }
+    // Two rows of five: slots 1-5 above 6-10, in the same columns.
+    for (size_t i = 0; i < 5; ++i) {
+        Vec2 top = player->ConnectRawImageArray[i]->go().position();
+        Vec2 bottom = player->ConnectRawImageArray[i + 5]->go().position();
+        EXPECT_FLOAT_EQ(top.x, bottom.x);
+        EXPECT_GT(top.y, bottom.y);
+    }
+    // Each picture choice is shown inside its button.
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(player->ChoosesImageComponnetArray[i]->go().parent(), &player->ChoRawImageBTNsArray[i]->go());
+}
+
+TEST_F(InterActiveSceneTest, AutoPlayIsOnAtStartAndTheToggleSetsIt) {
+    EXPECT_TRUE(player->AoutPToggleCom->isOn());
+    EXPECT_TRUE(player->AutoPlay);
+    player->AoutPToggleCom->setIsOn(false);
+    EXPECT_FALSE(player->AutoPlay);
+    player->AoutPToggleCom->setIsOn(true);
+    EXPECT_TRUE(player->AutoPlay);
+}
+
+TEST_F(InterActiveSceneTest, RepeatPicturesFullScreenAndStopSoundControls) {
+    app->UnitButtonClicked(1);
+    ASSERT_EQ(app->CurrentApplicationCase, 2);
+    frames(1);
+
+    const size_t before = countLogged("We hide....All Question elements");
+    press(find("RepeateParagraphButton")->get<Button>());
+    EXPECT_EQ(countLogged("We hide....All Question elements"), before + 1);
+
+    ASSERT_TRUE(player->ImageContainer->activeInHierarchy());
+    EXPECT_FALSE(player->ImageContainer_FullScreen->activeInHierarchy());
+    press(player->ImageContainer->get<Button>());
+    EXPECT_TRUE(player->ImageContainer_FullScreen->activeInHierarchy());
+    EXPECT_EQ(player->ImageContainerComponent_FullScreen->texture, player->ImageContainerComponent->texture);
+    press(player->ImageContainer_FullScreen->get<Button>());
+    EXPECT_FALSE(player->ImageContainer_FullScreen->activeInHierarchy());
+
+    frames(10);
+    ASSERT_FALSE(player->Sound_Player->FinishAllSounds);
+    press(find("StopingSoundPlayerButton")->get<Button>());
+    EXPECT_TRUE(player->Sound_Player->FinishAllSounds);
+}
+
+// Reference resolution and the rectangles that must not overlap on the lesson screen.
+TEST_F(InterActiveSceneTest, TheLessonScreenIsLaidOutWithoutOverlaps) {
+    app->UnitButtonClicked(3);
+    app->LessonButtonClicked(1);
+    frames(2);
+    const Rect screen{0, 0, 1440, 900};
+    auto inside = [&](const Rect& r) {
+        return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.width + 0.5f &&
+               r.y + r.height <= screen.height + 0.5f;
+    };
+    auto overlap = [](const Rect& a, const Rect& b) {
+        return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+               b.y < a.y + a.height - 0.5f;
+    };
+    // The catalogue bar stays visible above the lesson.
+    EXPECT_LE(app->LessonCanavas->worldRect().max().y, find("CatalogueTopBar")->worldRect().min().y + 0.5f);
+
+    const std::vector<std::string> rows[] = {
+        {"BackButton", "BackButton_Units", "UnitNameLabel", "ExitButton"},
+        {"LessonNameTextObject", "CurentStepText", "StopingSoundPlayerButton", "AoutPToggleCom"},
+        {"PrevLessonButton", "PrevParagraphButton", "PrevButton", "RepeateParagraphButton", "NextButton",
+         "NextParagraphButton", "NextLessonButton"},
+        {"HeaderTextObject", "right_AnswersCaseImageObject"},
+        {"HeaderTextObject", "ImageContainer", "ParegraphSubTextObject", "TF_Panel", "NavBar"},
+        {"CompleteInputTextField", "ShowMyAnsweButton", "CheckMyAnsweButton"},
+        {"ChoosesTextBTNArray1", "ChoosesTextBTNArray2", "ChoosesTextBTNArray3", "ChoosesTextBTNArray4",
+         "ChoosesTextBTNArray5", "ChoosesTextBTNArray6"},
+        {"ConnectRawImageArray1", "ConnectRawImageArray2", "ConnectRawImageArray5", "ConnectRawImageArray6",
+         "ConnectRawImageArray10"},
+    };
+    for (const auto& row : rows) {
+        for (size_t i = 0; i < row.size(); ++i) {
+            Element* a = find(row[i]);
+            ASSERT_NE(a, nullptr) << row[i];
+            EXPECT_TRUE(inside(a->worldRect())) << row[i];
+            for (size_t j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE(overlap(a->worldRect(), find(row[j])->worldRect())) << row[i] << " / " << row[j];
+        }
+    }
+    // The wide picture of step 4 (4:1, 1800 pixels) stays on the screen.
+    for (int i = 0; i < 3; ++i) {
+        frames(player->NumberofFrameWaitttingAfterNextParagraph);
+        press(player->NextButton);
+    }
+    frames(2);
+    EXPECT_EQ(player->CurentStepText->text, "4 - 5");
+    EXPECT_TRUE(inside(player->ImageContainer->worldRect()));
+    EXPECT_GT(player->ImageContainer->worldRect().width, 1000);
+}
+
+TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
+    frames(1);
+    // The layout, not the controller's running positions, places the buttons: top to bottom.
+    float lastY = 1e9f;
+    for (auto& b : app->UnitsButtonsArray) {
+        Rect r = b->go().worldRect();
+        EXPECT_LT(r.max().y, lastY + 0.5f);
+        lastY = r.min().y;
+        EXPECT_GE(r.min().y, 0);
+    }
+    app->UnitButtonClicked(4);
+    frames(1);
+    for (int j = 0; j < 10; ++j) EXPECT_GE(app->LessonsButtons2DimList[3][size_t(j)]->go().worldRect().min().y, 0);
+    // The second panel sits beside the first.
+    EXPECT_GT(app->LessonsButtons2DimList[3][8]->go().worldRect().min().x,
+              app->LessonsButtons2DimList[3][0]->go().worldRect().max().x);
+}
+
+TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
+    EXPECT_EQ(interActiveXmlFolder(0), "xml");
+    EXPECT_EQ(interActiveXmlFolder(1), "xml1");
+    EXPECT_EQ(interActiveXmlFolder(12), "xml12");
+    registerAppScenes();
+    EXPECT_TRUE(SceneManager::exists("InterActive0"));
+    EXPECT_TRUE(SceneManager::exists("InterActive3"));
+    Log::setStderr(false);
+    Engine engine(std::make_unique<HeadlessBackend>());
+    Scene scene("InterActive3");
+    ASSERT_TRUE(SceneManager::build("InterActive3", scene));
+    auto* app = scene.findComponent<StartApp>(true);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->XmlFolder, "xml3");
+}
+
+}  // namespace
