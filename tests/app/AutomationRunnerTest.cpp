@@ -8,6 +8,7 @@
 
 #include "app/AutomationRunner.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
 #include "platform/scene/SceneManager.h"
@@ -289,6 +290,32 @@ TEST(AutomationRunnerScreen, PointerCommandsAreInReferencePixelsAtAnyWindowSize)
     EXPECT_FALSE(runner.run(parsed.script));
     EXPECT_EQ(small.logSince(mark), (std::vector<std::string>{"drag from 20 40", "drag to 380 160", "scroll 2"}));
     EXPECT_EQ(small.backend().input().position, Vec2(25, 25));
+}
+
+TEST_F(AutomationRunnerTest, SecondsAreScaledTime) {
+    Time::setTimeScale(2);
+    int64_t before = Time::frameCount();
+    EXPECT_FALSE(run("seconds 1"));
+    EXPECT_EQ(Time::frameCount() - before, 30);
+    Time::setTimeScale(0);
+    auto problem = run("frames 1\nseconds 1");
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->text(), "script line 2: seconds 1: scaled time is not passing (the time scale is 0)");
+    Time::setTimeScale(1);
+}
+
+TEST_F(AutomationRunnerTest, PointerMovesReadLikeAMouse) {
+    auto parsed = parseScript("pointer-move 100 300\npointer-move 150 300\npointer-move 130 310\n");
+    ASSERT_TRUE(parsed.ok());
+    AutomationRunner runner(t.engine());
+    const std::vector<float> mouseX{0, 5, -2};
+    runner.execute(parsed.script.commands[0]);
+    for (size_t i = 1; i < mouseX.size(); ++i) {
+        EXPECT_FALSE(runner.execute(parsed.script.commands[i]));
+        EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), mouseX[i]);
+    }
+    EXPECT_EQ(Input::mousePosition(), Vec2(130, 310));
+    EXPECT_FALSE(Input::GetMouseButton(0));
 }
 
 TEST_F(AutomationRunnerTest, DumpWritesTheComponentsOfTheScene) {

@@ -1,5 +1,7 @@
 #include "support/TestEngine.h"
 
+#include <map>
+
 #include "app/RunnerUi.h"
 #include "platform/EngineSetup.h"
 #include "platform/core/Log.h"
@@ -11,6 +13,15 @@
 #include "platform/scene/SceneManager.h"
 
 namespace cb::test {
+
+namespace {
+// Builders given to load(), by scene name; the registered builder calls the one here, so
+// that a builder never outlives the test that gave it.
+std::map<std::string, std::function<void(Scene&)>>& testBuilders() {
+    static std::map<std::string, std::function<void(Scene&)>> b;
+    return b;
+}
+}  // namespace
 
 class TestEngine::Hook : public FrameSystem {
 public:
@@ -44,12 +55,18 @@ TestEngine::TestEngine(Options o) {
 
 TestEngine::~TestEngine() {
     engine_.reset();
+    for (auto& name : loaded_) testBuilders().erase(name);
     Resources::setProvider(nullptr);
     Application::reset();
 }
 
 Scene& TestEngine::load(std::function<void(Scene&)> build, const std::string& name) {
-    SceneManager::registerScene(name, std::move(build));
+    testBuilders()[name] = std::move(build);
+    loaded_.push_back(name);
+    SceneManager::registerScene(name, [name](Scene& s) {
+        auto it = testBuilders().find(name);
+        if (it != testBuilders().end() && it->second) it->second(s);
+    });
     engine_->loadScene(name);
     return scene();
 }

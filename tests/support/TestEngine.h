@@ -49,8 +49,8 @@ public:
     // The in-memory resources (empty when Options::contentDir was given).
     MemoryProvider& memory() { return *memory_; }
 
-    // Replaces the scene with one built by `build` (registered under `name`); it starts in
-    // the next frame.
+    // Replaces the scene with one built by `build` (registered under `name` for as long as
+    // this harness lives); it starts in the next frame.
     Scene& load(std::function<void(Scene&)> build, const std::string& name = "TestScene");
     // Replaces the scene with a registered one; false when no builder knows the name.
     bool loadScene(const std::string& name);
@@ -85,6 +85,7 @@ private:
     HeadlessBackend* backend_ = nullptr;
     std::shared_ptr<MemoryProvider> memory_;
     std::shared_ptr<Hook> hook_;
+    std::vector<std::string> loaded_;
 };
 
 }  // namespace cb::test
