@@ -97,4 +97,39 @@ TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
     EXPECT_EQ(r.err.rfind("coursebook: unknown scene 'NoSuchScene' (", 0), 0u) << r.err;
 }
 
+// The first scene the app has, read from the unknown-scene message ("InterActive<n>" as
+// "InterActive1"); empty when it has none.
+std::string firstAppScene(const std::string& err) {
+    const std::string marker = "(scenes: ";
+    auto at = err.find(marker);
+    if (at == std::string::npos) return {};
+    std::string name = err.substr(at + marker.size());
+    name = name.substr(0, name.find_first_of(",)"));
+    if (auto n = name.find("<n>"); n != std::string::npos) name.replace(n, 3, "1");
+    return name;
+}
+
+TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
+    auto probe = run({"--headless", "--content", (dir / "content").string(), "--scene", "NoSuchScene"});
+    std::string scene = firstAppScene(probe.err);
+    if (scene.empty()) GTEST_SKIP() << "the app has no scenes yet";
+
+    auto ok = write("ok.script", "frames 2\ndump " + (dir / "during.json").string() + "\n");
+    auto r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", ok.string(), "--dump",
+                  (dir / "exit.json").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (auto file : {"during.json", "exit.json"}) {
+        std::string json = readFile(dir / file);
+        EXPECT_EQ(json.rfind("[\n  {\n    \"name\": ", 0), 0u) << file;
+        EXPECT_NE(json.find("\"worldRect\": ["), std::string::npos) << file;
+    }
+
+    // A false expectation: exit 1 with its line, after the frames before it ran.
+    auto bad = write("bad.script", "frames 1\n# wrong on purpose\nexpect-active NoSuchElement on\nframes 1\n");
+    r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", bad.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script line 3: expect-active NoSuchElement on: no element is named 'NoSuchElement'\n");
+}
+
 }  // namespace
