@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,17 @@
 #include "platform/ui/EventTrigger.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+
+namespace cb {
+// Readable failure messages for the engine's value types.
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "[" << r.x << ", " << r.y << ", " << r.width << ", " << r.height << "]";
+}
+inline void PrintTo(const Color& c, std::ostream* os) {
+    *os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ")";
+}
+}  // namespace cb
 
 namespace cb::uitest {
 
@@ -81,6 +93,12 @@ protected:
             if (k == "scroll") t->onScroll.AddListener(log);
         }
         return t;
+    }
+    static void expectRectNear(Rect actual, Rect expected, float tolerance = 1e-3f) {
+        EXPECT_NEAR(actual.x, expected.x, tolerance);
+        EXPECT_NEAR(actual.y, expected.y, tolerance);
+        EXPECT_NEAR(actual.width, expected.width, tolerance);
+        EXPECT_NEAR(actual.height, expected.height, tolerance);
     }
     std::vector<std::string> takeEvents() { return std::exchange(events, {}); }
 
