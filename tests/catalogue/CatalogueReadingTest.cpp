@@ -22,7 +22,7 @@ class CatalogueLessonRunTest : public CatalogueScene, public ::testing::WithPara
 
 TEST_P(CatalogueLessonRunTest, ReadsTheUnitAsExpected) {
     const auto& c = GetParam();
-    useMemoryPack()->addText("xml/UnitsData.xml", catalogueXml({c.unitXml}));
+    useMemoryPack().addText("xml/UnitsData.xml", catalogueXml({c.unitXml}));
     start();
     ASSERT_EQ(app->CountOfUnit, 1);
     EXPECT_EQ(app->unitsNameArray, std::vector<std::string>{c.unitName});
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LessonRunCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
-    useMemoryPack()->addText("xml/UnitsData.xml",
+    useMemoryPack().addText("xml/UnitsData.xml",
                              catalogueXml({"<U_Name>Alpha</U_Name><Lesson1>A one</Lesson1><Lesson2>A two</Lesson2>",
                                            "<U_Name>Beta</U_Name>"}));
     start();
@@ -95,7 +95,7 @@ TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
 }
 
 TEST_F(CatalogueReadingTest, OnlyTheRootsUnitChildrenCount) {
-    useMemoryPack()->addText("xml/UnitsData.xml",
+    useMemoryPack().addText("xml/UnitsData.xml",
                              "<Catalogue><unit><U_Name>lower</U_Name></unit><Group><Unit><U_Name>deep</U_Name></Unit>"
                              "</Group><Unit><U_Name>Real</U_Name></Unit></Catalogue>");
     start();
@@ -104,7 +104,7 @@ TEST_F(CatalogueReadingTest, OnlyTheRootsUnitChildrenCount) {
 }
 
 TEST_F(CatalogueReadingTest, NoUnitChildrenGivesAnEmptyModelAndNoButtons) {
-    useMemoryPack()->addText("xml/UnitsData.xml", "<UnitsData><Other/></UnitsData>");
+    useMemoryPack().addText("xml/UnitsData.xml", "<UnitsData><Other/></UnitsData>");
     start();
     EXPECT_EQ(app->CountOfUnit, 0);
     EXPECT_TRUE(app->unitsNameArray.empty());
@@ -128,17 +128,13 @@ TEST_F(CatalogueReadingTest, ButtonsWrapIntoTheSecondPanels) {
             x += "<Lesson" + std::to_string(l) + ">L" + std::to_string(l) + "</Lesson" + std::to_string(l) + ">";
         units.push_back(x);
     }
-    auto pack = useMemoryPack();
-    pack->addText("xml/UnitsData.xml", catalogueXml(units));
+    useMemoryPack().addText("xml/UnitsData.xml", catalogueXml(units));
 
     struct Wrap {
         int units, lessons;
     };
     for (Wrap w : {Wrap{8, 8}, Wrap{3, 1}, Wrap{0, 10}, Wrap{12, 0}}) {
         SCOPED_TRACE("wrap after " + std::to_string(w.units) + " units, " + std::to_string(w.lessons) + " lessons");
-        TearDown();  // a fresh scene for each setting
-        SetUp();
-        Resources::setProvider(pack);
         start(0, [&](StartApp& a) {
             a.WrapUnitsBottonAfter = w.units;
             a.WrapLessonBottonAfter = w.lessons;
@@ -171,8 +167,8 @@ class BadCatalogueTest : public CatalogueScene, public ::testing::WithParamInter
 
 TEST_P(BadCatalogueTest, StopsWithAnErrorAndLeavesTheSceneAsBuilt) {
     const auto& c = GetParam();
-    auto pack = useMemoryPack();
-    if (!c.text.empty()) pack->addText("xml/UnitsData.xml", c.text);
+    auto& pack = useMemoryPack();
+    if (!c.text.empty()) pack.addText("xml/UnitsData.xml", c.text);
     start();
 
     auto errors = linesStartingWith("Error reading the units catalogue xml/UnitsData: ");

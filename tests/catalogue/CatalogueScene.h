@@ -26,72 +26,60 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "scenes/InterActiveScene.h"
+#include "support/TestEngine.h"
 
 namespace cb::testing {
 
 class CatalogueScene : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Log::setStderr(false);
-        Input::reset();
-        Application::reset();
-        Random::setSource(nullptr);
-        Random::seed(7);
-        auto b = std::make_unique<HeadlessBackend>();
-        backend = b.get();
-        engine = std::make_unique<Engine>(std::move(b));
-        installUiSystems(*engine);
-        installMediaSystems(*engine);
-        Log::clear();
-    }
-    void TearDown() override {
-        engine.reset();
-        Resources::setProvider(nullptr);
-        Input::reset();
-        Application::reset();
-    }
+    void TearDown() override { t.reset(); }
 
     void useContentPack() {
-        Resources::setProvider(std::make_shared<DirectoryProvider>(std::string(COURSEBOOK_SOURCE_DIR) + "/content"));
+        t = std::make_unique<test::TestEngine>(
+            test::TestEngine::Options{.contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
     }
     // A pack in memory; files are named with their extension ("xml/UnitsData.xml").
-    std::shared_ptr<MemoryProvider> useMemoryPack() {
-        auto p = std::make_shared<MemoryProvider>();
-        Resources::setProvider(p);
-        return p;
+    MemoryProvider& useMemoryPack() {
+        t = std::make_unique<test::TestEngine>();
+        return t->memory();
     }
 
-    // Builds "InterActive" + number, lets the test change settings, and runs the first frame
+    // Loads "InterActive" + number, lets the test change settings, and runs the first frame
     // (the scene's start).
     void start(int number = 0, const std::function<void(StartApp&)>& configure = {}) {
-        buildInterActiveScene(engine->scene(), number);
-        app = engine->scene().findComponent<StartApp>(true);
-        player = engine->scene().findComponent<LessonHanderl>(true);
+        ASSERT_TRUE(t) << "choose a pack first";
+        t->load([number](Scene& s) { buildInterActiveScene(s, number); }, "InterActive" + std::to_string(number));
+        app = t->scene().findComponent<StartApp>(true);
+        player = t->scene().findComponent<LessonHanderl>(true);
         ASSERT_NE(app, nullptr);
         ASSERT_NE(player, nullptr);
         if (configure) configure(*app);
-        engine->frame();
+        t->runFrames(1);
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->frame();
-    }
+    void frames(int n) { t->runFrames(n); }
     // Runs frames until the catalogue's unload gate is open.
     void openGate() { frames(app->NumberofFrameWaitttingAfterLessonLoaded); }
-    // Holds the back key for n frames.
+    // Holds the back key for n frames, then lets it go for one.
     void holdBack(int n) {
-        backend->input().back = true;
+        t->backend().input().back = true;
         frames(n);
-        backend->input().back = false;
-        engine->frame();
+        t->backend().input().back = false;
+        frames(1);
     }
     // A click as the learner makes it (nothing unless active and interactable).
     static void press(const Ref<Button>& b) {
         ASSERT_TRUE(b);
         b->Press();
     }
+    // A click with the pointer at the middle of the element: it reaches the button only when
+    // nothing drawn over it takes the pointer.
+    void tap(const Ref<Button>& b) {
+        ASSERT_TRUE(b);
+        t->click(test::TestEngine::centreOf(b->go()));
+    }
 
-    Element* find(const std::string& name) const { return engine->scene().find(name, true); }
+    Element* find(const std::string& name) const { return t->scene().find(name, true); }
     bool active(const std::string& name) const {
         Element* e = find(name);
         return e && e->activeInHierarchy();
@@ -136,8 +124,7 @@ protected:
         return out;
     }
 
-    std::unique_ptr<Engine> engine;
-    HeadlessBackend* backend = nullptr;
+    std::unique_ptr<test::TestEngine> t;
     StartApp* app = nullptr;
     LessonHanderl* player = nullptr;
 };

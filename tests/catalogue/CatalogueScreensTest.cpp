@@ -236,9 +236,9 @@ TEST_P(BackDecisionTest, TakesTheFirstRowThatApplies) {
         else
             app->HandelBack();
     } else {
-        backend->input().back = true;
-        engine->frame();
-        backend->input().back = false;
+        t->backend().input().back = true;
+        frames(1);
+        t->backend().input().back = false;
     }
     EXPECT_TRUE(logged("Application in case " + std::to_string(c.caseBefore), mark));
     EXPECT_EQ(app->CurrentApplicationCase, c.caseAfter);

@@ -257,8 +257,7 @@ TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
     registerAppScenes();
     EXPECT_TRUE(SceneManager::exists("InterActive0"));
     EXPECT_TRUE(SceneManager::exists("InterActive3"));
-    Log::setStderr(false);
-    Engine engine(std::make_unique<HeadlessBackend>());
+    test::TestEngine t;
     Scene scene("InterActive3");
     ASSERT_TRUE(SceneManager::build("InterActive3", scene));
     auto* app = scene.findComponent<StartApp>(true);
