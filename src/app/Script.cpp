@@ -242,6 +242,8 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
 
 ScriptParse parseScript(std::string_view text) {
     ScriptParse result;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int lineNo = 0;
     size_t pos = 0;
     while (pos <= text.size()) {

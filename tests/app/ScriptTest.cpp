@@ -28,6 +28,12 @@ TEST(Script, CommentsBlankLinesAndLineNumbers) {
     EXPECT_EQ(p.script.commands[2].target, "Go");
 }
 
+TEST(Script, AByteOrderMarkIsNotPartOfTheFirstCommand) {
+    auto p = parseScript("\xEF\xBB\xBF" "frames 2\n");
+    ASSERT_TRUE(p.ok()) << p.error->text();
+    EXPECT_EQ(p.script.commands.at(0).count, 2);
+}
+
 TEST(Script, TargetsAndText) {
     struct Case {
         std::string line;
