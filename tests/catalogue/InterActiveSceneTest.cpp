@@ -250,6 +250,59 @@ TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
               app->LessonsButtons2DimList[3][0]->go().worldRect().max().x);
 }
 
+// Nothing drawn over a control takes its clicks: every control is clicked with the pointer.
+TEST_F(InterActiveSceneTest, EveryControlIsReachedByThePointer) {
+    tap(app->UnitsButtonsArray[3]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    tap(app->LessonsButtons2DimList[3][8]);  // in the second lesson panel
+    EXPECT_EQ(app->CurrentSelectedLessonID, 9);
+    ASSERT_EQ(app->CurrentApplicationCase, 2);
+    tap(app->BackButton_Units);
+    ASSERT_EQ(app->CurrentApplicationCase, 0);
+
+    tap(app->UnitsButtonsArray[2]);
+    tap(app->LessonsButtons2DimList[2][0]);
+    ASSERT_EQ(app->CurrentApplicationCase, 2);
+    EXPECT_TRUE(player->AutoPlay);
+    t->click(test::TestEngine::centreOf(player->AoutPToggleCom->go()));
+    EXPECT_FALSE(player->AutoPlay);
+
+    const int gate = player->NumberofFrameWaitttingAfterNextParagraph;
+    frames(gate);
+    tap(player->NextButton);
+    EXPECT_EQ(player->CurrentStep, 2);
+    frames(gate);
+    tap(player->PrevButton);
+    EXPECT_EQ(player->CurrentStep, 1);
+    frames(gate);
+    tap(player->NextParagraphButton);
+    EXPECT_EQ(player->CurrentStep, 5);
+    frames(gate);
+    tap(player->PrevParagraphButton);
+    EXPECT_EQ(player->CurrentStep, 1);
+
+    const size_t before = countLogged("We hide....All Question elements");
+    tap(find("RepeateParagraphButton")->get<Button>());
+    EXPECT_EQ(countLogged("We hide....All Question elements"), before + 1);
+    tap(player->ImageContainer->get<Button>());
+    EXPECT_TRUE(player->ImageContainer_FullScreen->activeInHierarchy());
+    tap(player->ImageContainer_FullScreen->get<Button>());
+    EXPECT_FALSE(player->ImageContainer_FullScreen->activeInHierarchy());
+
+    tap(app->NextLessonButton);
+    EXPECT_EQ(app->CurrentSelectedLessonID, 2);
+    openGate();
+    tap(app->PrevLessonButton);
+    EXPECT_EQ(app->CurrentSelectedLessonID, 1);
+    openGate();
+    tap(app->BackButton);
+    EXPECT_EQ(app->CurrentApplicationCase, 1);
+    tap(app->BackButton);
+    EXPECT_EQ(app->CurrentApplicationCase, 0);
+    tap(app->ExitButton);
+    EXPECT_TRUE(Application::quitRequested());
+}
+
 TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
     EXPECT_EQ(interActiveXmlFolder(0), "xml");
     EXPECT_EQ(interActiveXmlFolder(1), "xml1");
