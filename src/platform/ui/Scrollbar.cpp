@@ -98,6 +98,7 @@ void Scrollbar::OnPointerDown(PointerEventData& e) {
 
 void Scrollbar::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
 
+// The grab offset was taken at the press; a drag only follows it.
 void Scrollbar::OnBeginDrag(PointerEventData&) {}
 
 void Scrollbar::OnDrag(PointerEventData& e) {

@@ -9,7 +9,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "UiFixture.h"
 
 using namespace cb;
 using namespace cb::uitest;

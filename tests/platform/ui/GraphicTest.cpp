@@ -2,7 +2,7 @@
 
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "UiFixture.h"
 
 using namespace cb;
 using namespace cb::uitest;

@@ -3,7 +3,7 @@
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/LayoutElement.h"
 #include "platform/ui/VerticalLayoutGroup.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "UiFixture.h"
 
 using namespace cb;
 using namespace cb::uitest;

@@ -4,7 +4,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "UiFixture.h"
 
 using namespace cb;
 using namespace cb::uitest;
@@ -21,6 +21,7 @@ struct ButtonCase {
     Label label;       // a text label covering the whole button
     bool labelRaycast;
     int expectedClicks;
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ButtonHitTest : public UiFixture, public ::testing::WithParamInterface<ButtonCase> {};

@@ -4,7 +4,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
-#include "tests/platform/ui/UiFixture.h"
+#include "UiFixture.h"
 
 using namespace cb;
 using namespace cb::uitest;
@@ -74,7 +74,15 @@ TEST_F(ScrollRectTest, ElasticPullFollowsAtAReducedRateAndSpringsBackToExactEdge
     EXPECT_NEAR(bar->size(), (400 - pulled) / 800, 1e-5f);
     EXPECT_LT(bar->size(), 0.5f);
 
+    // What a listener for the end of the drag on the scroll view reads: the pulled state.
+    float valueAtEnd = -1, sizeAtEnd = -1;
+    record(view, {})->onEndDrag.AddListener([&](PointerEventData&) {
+        valueAtEnd = bar->value();
+        sizeAtEnd = bar->size();
+    });
     release();
+    EXPECT_EQ(valueAtEnd, 0.f);
+    EXPECT_NEAR(sizeAtEnd, (400 - pulled) / 800, 1e-5f);
     frames(5);  // about 0.1 s: most of the way back
     EXPECT_GT(content->anchoredPosition.x, 0.f);
     EXPECT_LT(content->anchoredPosition.x, pulled * 0.6f);
