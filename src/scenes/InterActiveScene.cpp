@@ -117,7 +117,7 @@ void buildCatalogue(Element* canvas, StartApp& w) {
     const float by = -theme::topBarHeight / 2;
     w.BackButton = button(bar, "BackButton", "< Back", {0, 1}, {theme::margin + 80, by}, {160, theme::barButtonHeight},
                           theme::barButton);
-    w.BackButton_Units = button(bar, "BackButton_Units", "Units", {0, 1}, {theme::margin + 260, by},
+    w.BackButton_Units = button(bar, "BackButton_Units", "All units", {0, 1}, {theme::margin + 260, by},
                                 {160, theme::barButtonHeight}, theme::barButton);
     w.ExitButton = button(bar, "ExitButton", "Exit", {1, 1}, {-theme::margin - 70, by}, {140, theme::barButtonHeight},
                           theme::exitButton);
@@ -240,16 +240,20 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
         choice->go().SetActive(false);
         l.ChoosesTextBTNArray.emplace_back(&choice->go());
 
+        // A transparent button over each picture: hiding the picture hides its button, so an
+        // unused position neither shows nor takes clicks; the button tints the picture.
         const float px = (float(i) - 2.5f) * (theme::pictureChoiceSize + 30);
-        Element* frame = box(mcqImages, "ChoRawImageBTNsArray" + n, kCenter, {px, 0},
-                             {theme::pictureChoiceSize, theme::pictureChoiceSize});
-        fill(frame, theme::pictureFrame);
-        l.ChoRawImageBTNsArray.emplace_back(frame->add<Button>());
-        Element* pic = frame->addChild("ChoosesImageComponnetArray" + n);
-        pic->stretch({6, 6}, {-6, -6});
+        Element* pic = box(mcqImages, "ChoosesImageComponnetArray" + n, kCenter, {px, 0},
+                           {theme::pictureChoiceSize, theme::pictureChoiceSize});
         auto* raw = pic->add<RawImage>();
+        Element* hit = pic->addChild("ChoRawImageBTNsArray" + n);
+        hit->stretch();
+        fill(hit, Color::clear());
+        auto* choiceButton = hit->add<Button>();
+        choiceButton->targetGraphic = raw;
         pic->SetActive(false);
         l.ChoosesImageComponnetArray.emplace_back(raw);
+        l.ChoRawImageBTNsArray.emplace_back(choiceButton);
     }
     mcq->SetActive(false);
     mcqImages->SetActive(false);
@@ -343,7 +347,7 @@ void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
                                 theme::lessonSwitchButton);
     l.PrevParagraphButton = button(bar, "PrevParagraphButton", "<< Paragraph", kCenter, at(-2), size, theme::navButton,
                                    theme::navButtonText);
-    l.PrevButton = button(bar, "PrevButton", "< Back", kCenter, at(-1), size, theme::navButton, theme::navButtonText);
+    l.PrevButton = button(bar, "PrevButton", "< Previous", kCenter, at(-1), size, theme::navButton, theme::navButtonText);
     Button* repeat = button(bar, "RepeateParagraphButton", "Repeat", kCenter, at(0), size, theme::barButton);
     repeat->onClick.AddPersistentListener([&l] { l.RepeateParagraph(); });
     l.NextButton = button(bar, "NextButton", "Next >", kCenter, at(1), size, theme::navButton, theme::navButtonText);

@@ -145,9 +145,9 @@ TEST_F(InterActiveSceneTest, MatchingSlotsCarryTheirLabelButtonAndOutline) {
         EXPECT_FLOAT_EQ(top.x, bottom.x);
         EXPECT_GT(top.y, bottom.y);
     }
-    // Each picture choice is shown inside its button.
+    // Each picture choice carries its button, which goes with it when the picture is hidden.
     for (size_t i = 0; i < 6; ++i)
-        EXPECT_EQ(player->ChoosesImageComponnetArray[i]->go().parent(), &player->ChoRawImageBTNsArray[i]->go());
+        EXPECT_EQ(player->ChoRawImageBTNsArray[i]->go().parent(), &player->ChoosesImageComponnetArray[i]->go());
 }
 
 TEST_F(InterActiveSceneTest, AutoPlayIsOnAtStartAndTheToggleSetsIt) {
