@@ -65,6 +65,7 @@ struct Paint {
     // Source rectangle in texture pixels, rows from the top.
     SDL_FRect source{0, 0, 0, 0};
     int textureWidth = 0, textureHeight = 0;
+    bool opaque = false;  // the texture has no transparent pixel
     Color color;
 };
 
@@ -86,6 +87,7 @@ struct Renderer::Impl {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;      // of the device texture
         int srcWidth = 0, srcHeight = 0;  // of the picture (larger when it was scaled down)
+        bool opaque = false;              // every pixel has alpha 255
     };
     std::unordered_map<const Texture*, CachedTexture> textures;
 
@@ -183,6 +185,12 @@ struct Renderer::Impl {
         c.height = dh;
         c.srcWidth = w;
         c.srcHeight = h;
+        c.opaque = true;
+        for (size_t i = 3; i < tex->pixels.size(); i += 4)
+            if (tex->pixels[i] != 255) {
+                c.opaque = false;
+                break;
+            }
         *out = &c;
         return device;
     }
@@ -268,7 +276,8 @@ struct Renderer::Impl {
         float x1 = std::min(dst.x + dst.w, float(area.x + area.w)), y1 = std::min(dst.y + dst.h, float(area.y + area.h));
         if (x1 <= x0 || y1 <= y0) return;
         SDL_FRect cut{x0, y0, x1 - x0, y1 - y0};
-        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        // Opaque colour needs no blending, which in software is several times faster.
+        SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(target, &cut);
     }
@@ -294,6 +303,7 @@ struct Renderer::Impl {
         SDL_FRect fdst{dst.x + (u0 - src.x) / sx, dst.y + (v0 - src.y) / sy, (u1 - u0) / sx, (v1 - v0) / sy};
         SDL_SetTextureColorMod(paint.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(paint.texture, c.a);
+        SDL_SetTextureBlendMode(paint.texture, paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_RenderCopyF(target, paint.texture, &isrc, &fdst);
     }
 
@@ -332,6 +342,7 @@ struct Renderer::Impl {
         if (paint.texture) {
             SDL_SetTextureColorMod(paint.texture, 255, 255, 255);
             SDL_SetTextureAlphaMod(paint.texture, 255);
+            SDL_SetTextureBlendMode(paint.texture, SDL_BLENDMODE_BLEND);
         }
         SDL_RenderGeometry(target, paint.texture, v, 4, indices, 6);
     }
@@ -347,6 +358,7 @@ struct Renderer::Impl {
         p.texture = device;
         p.textureWidth = cached->width;
         p.textureHeight = cached->height;
+        p.opaque = cached->opaque;
         p.source = {region.x * kx, (float(tex->height) - region.y - region.height) * ky, region.width * kx,
                     region.height * ky};
         p.color = color;
