@@ -21,7 +21,7 @@ std::string commandLineUsage() {
     return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
            "                  [--platform desktop|android] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
            "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
-           "  --scene NAME       scene to start with (default: IntroScene)\n"
+           "  --scene NAME       scene to start with (default: InterActive0)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
            "  --fps N            frames a second of the headless clock (default: 60)\n"
            "  --window WxH       screen size in pixels (default: 1440x900)\n"

@@ -9,7 +9,8 @@ namespace cb {
 // What `coursebook [options]` asked for.
 struct CommandLineOptions {
     std::string contentDir;  // empty: the bundled content/ folder
-    std::string scene = "IntroScene";
+    // The interactive lessons open first until the start-up video and main menu exist.
+    std::string scene = "InterActive0";
     bool headless = false;
     int fps = 60;
     int width = 1440, height = 900;
