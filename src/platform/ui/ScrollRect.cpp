@@ -181,17 +181,23 @@ void ScrollRect::linkScrollbars() {
     }
 }
 
+// A bar already within rounding of the position is left alone, so that moving the
+// content from the bar does not echo a second value-changed; edges are always exact.
+static void setBarValue(Scrollbar& bar, float v) {
+    if (v == 0 || v == 1 || std::fabs(v - bar.value()) > 1e-6f) bar.setValue(v);
+}
+
 void ScrollRect::updateScrollbars(const Bounds& b, Vec2 offset) {
     updatingBars_ = true;
     // The bars fire their own value-changed; a listener that throws must not leave us stuck.
     try {
         if (auto* h = horizontalScrollbar.get()) {
             h->setSize(b.content.width > 0 ? clamp01((b.view.width - std::fabs(offset.x)) / b.content.width) : 1.f);
-            h->setValue(clamp01(normalizedOnAxis(b.view, b.content, 0)));
+            setBarValue(*h, clamp01(normalizedOnAxis(b.view, b.content, 0)));
         }
         if (auto* v = verticalScrollbar.get()) {
             v->setSize(b.content.height > 0 ? clamp01((b.view.height - std::fabs(offset.y)) / b.content.height) : 1.f);
-            v->setValue(clamp01(normalizedOnAxis(b.view, b.content, 1)));
+            setBarValue(*v, clamp01(normalizedOnAxis(b.view, b.content, 1)));
         }
     } catch (...) {
         updatingBars_ = false;

@@ -19,8 +19,11 @@ void Scrollbar::set(float v, bool notify) {
     updateVisuals();
     if (!notify) return;
     onValueChanged.Invoke(nv);
-    // The linked scroll view follows the bar (only on a notified change).
-    if (auto* sr = dynamic_cast<ScrollRect*>(linkedScrollRect_.get())) sr->scrollbarMoved(linkedAxis_, value_);
+    // The linked scroll view follows the bar (only on a notified change), while it is
+    // still wired to this bar.
+    if (auto* sr = dynamic_cast<ScrollRect*>(linkedScrollRect_.get()))
+        if ((linkedAxis_ == 0 ? sr->horizontalScrollbar : sr->verticalScrollbar).get() == this)
+            sr->scrollbarMoved(linkedAxis_, value_);
 }
 
 void Scrollbar::setValue(float v) { set(v, true); }

@@ -146,14 +146,14 @@ TEST_F(ScrollRectTest, InertiaCarriesTheContentOnAndSlowsIt) {
 TEST_F(ScrollRectTest, LinkedBarMovesTheContentAndFollowsIt) {
     build({800, 300}, true);
     barValues.clear();
-    bar->setValue(0.5f);
-    EXPECT_EQ(content->anchoredPosition.x, -200.f);
-    frames(1);
-    EXPECT_EQ(bar->value(), 0.5f);
-    EXPECT_EQ(barValues, (std::vector<float>{0.5f}));  // no echo from the scroll view
+    bar->setValue(0.37f);
+    EXPECT_NEAR(content->anchoredPosition.x, -148.f, 1e-3f);
+    frames(2);
+    EXPECT_EQ(barValues, (std::vector<float>{0.37f}));  // no echo from the scroll view
     // Without notification the content stays.
     bar->SetValueWithoutNotify(1);
-    EXPECT_EQ(content->anchoredPosition.x, -200.f);
+    frames(1);
+    EXPECT_NEAR(content->anchoredPosition.x, -148.f, 1e-3f);
     // Dragging the content moves the bar.
     scroll->setNormalizedPosition({0.25f, 0});
     frames(1);
