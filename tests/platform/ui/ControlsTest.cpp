@@ -126,6 +126,7 @@ TEST_F(ControlsTest, SliderClampsRoundsAndMovesItsHandleAndFill) {
 
     std::vector<float> seen;
     slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    record(e, {"down", "up"});
     // A press on the track jumps there; a drag moves with the pointer from the first pixel.
     press({500, 400});  // three quarters along
     EXPECT_EQ(slider->value(), 3.f);
@@ -134,11 +135,14 @@ TEST_F(ControlsTest, SliderClampsRoundsAndMovesItsHandleAndFill) {
     release();
     EXPECT_EQ(slider->value(), 1.f);
     EXPECT_EQ(seen, (std::vector<float>{3, 1}));
+    // Its press and release reach other listeners on it, the drag notwithstanding.
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"down Slider", "up Slider"}));
     // Grabbing the handle off its centre does not make it jump.
     seen.clear();
     press({306, 400});  // handle spans 290..310
     EXPECT_TRUE(seen.empty());
     release();
+    takeEvents();
 
     slider->direction = Slider::Direction::RightToLeft;
     slider->updateVisuals();
