@@ -203,6 +203,8 @@ TEST_F(CatalogueScreensTest, TheGateStaysOpenAfterAnUnloadUntilTheNextLaunchIsCo
 
 enum class BackBy { Button, Key };
 
+void PrintTo(BackBy b, std::ostream* os) { *os << (b == BackBy::Key ? "back key" : "back button"); }
+
 struct BackCase {
     const char* what;
     int unit;            // 0: no unit clicked
