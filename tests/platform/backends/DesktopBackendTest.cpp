@@ -15,6 +15,8 @@
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
 #include "platform/device/Screen.h"
+#include "platform/backends/desktop/AudioMixer.h"
+#include "platform/media/AudioSource.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/resources/ImageDecoder.h"
 #include "platform/scene/Engine.h"
@@ -71,7 +73,7 @@ protected:
     static constexpr int W = 720, H = 450;
     void SetUp() override {
         env.set("SDL_VIDEODRIVER", "dummy");
-        env.set("SDL_AUDIODRIVER", "none");
+        env.set("SDL_AUDIODRIVER", audioDriver);
         Log::setStderr(false);
         Log::clear();
         Screen::reset();
@@ -94,9 +96,34 @@ protected:
     static void typed(const char* utf8) { WindowEvents::text(utf8); }
 
     ScopedEnv env;
+    const char* audioDriver = "none";
     std::unique_ptr<Engine> engine;
     Element* root = nullptr;
 };
+
+// SDL's dummy sound device: it pulls from the mixer in real time, heard by no one.
+class DesktopBackendSoundTest : public DesktopBackendTest {
+protected:
+    DesktopBackendSoundTest() { audioDriver = "dummy"; }
+};
+
+TEST_F(DesktopBackendSoundTest, TheMixerBecomesTheAudioClock) {
+    auto mixer = static_cast<DesktopBackend&>(engine->backend()).mixer();
+    ASSERT_TRUE(mixer);
+    EXPECT_TRUE(mixer->deviceOpen());
+    engine->frame();
+    EXPECT_TRUE(engine->system<MediaSystem>()->outputOwnsClock());
+    PcmAudio pcm;
+    pcm.channels = 1;
+    pcm.sampleRate = 8000;
+    pcm.samples.assign(8000 * 60, 0.f);  // a minute: it cannot end during the test
+    auto* source = root->addChild("Sound")->add<AudioSource>();
+    source->setClip(AudioClip::fromPcm("minute", std::move(pcm)));
+    source->Play();
+    EXPECT_EQ(mixer->voiceCount(), 1u);
+    source->Stop();
+    EXPECT_EQ(mixer->voiceCount(), 0u);
+}
 
 TEST_F(DesktopBackendTest, OpensTheWindowWithoutSoundWhenThereIsNoDevice) {
     EXPECT_FALSE(engine->backend().headless());

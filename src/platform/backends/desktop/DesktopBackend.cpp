@@ -68,6 +68,7 @@ struct DesktopBackend::Impl {
     VideoFeed videos;
     bool attached = false;
     bool quit = false;
+    bool renderFailed = false;
 
     // Pointer and back key.
     Vec2 pointer{0, 0};
@@ -355,8 +356,14 @@ double DesktopBackend::beginFrame() {
 
 void DesktopBackend::render(const Scene& scene) {
     Impl& d = *impl_;
-    d.videos.update();
-    d.renderer->render(scene);
+    try {
+        d.videos.update();
+        d.renderer->render(scene);
+    } catch (const std::exception& e) {
+        // A frame that cannot be drawn is skipped; the app goes on.
+        if (!d.renderFailed) Log::debug(std::string("Rendering failed: ") + e.what());
+        d.renderFailed = true;
+    }
     SDL_RenderPresent(d.sdlRenderer);
     // Vsync paces most displays; where it does not, sleep to the frame rate asked for.
     double fps = d.options.fps > 0 ? d.options.fps : 60;
