@@ -149,7 +149,8 @@ void StartApp::PrintUnitsAndLessonBouton() {
               std::to_string(lessons.size()) + " Lesson");
 
         const auto& unitPanel = i <= WrapUnitsBottonAfter - 1 ? BouttonUnitsPanelPart1 : BouttonUnitsPanelPart2;
-        Button* unitButton = makeButton(UnitsButtonTemplate, unitPanel, "UnitsButtonsArray" + std::to_string(i + 1), Vec2(own.x, UnitsBouttonStratY_Position),
+        Button* unitButton = makeButton(UnitsButtonTemplate, unitPanel, "UnitsButtonsArray" + std::to_string(i + 1),
+                                        Vec2(own.x, UnitsBouttonStratY_Position),
                                         std::to_string(i + 1) + ". " + unitName, fontSizeUintsBouton);
         UnitsBouttonStratY_Position -= float(UintsBouttonHight);
         const int32_t unitId = i + 1;
@@ -163,7 +164,8 @@ void StartApp::PrintUnitsAndLessonBouton() {
                 j <= WrapLessonBottonAfter - 1 ? BouttonLessonsPanelPart1 : BouttonLessonsPanelPart2;
             Button* lessonButton =
                 makeButton(LessonsButtonTemplate, lessonPanel,
-                           "LessonsButtons2DimList" + std::to_string(i + 1) + "_" + std::to_string(j + 1), Vec2(own.x, LessonsBouttonStratY_Position),
+                           "LessonsButtons2DimList" + std::to_string(i + 1) + "_" + std::to_string(j + 1),
+                           Vec2(own.x, LessonsBouttonStratY_Position),
                            std::to_string(j + 1) + ". " + lessons[size_t(j)], fontSizeLessonsBouton);
             LessonsBouttonStratY_Position -= float(LessonsBouttonHight);
             const int32_t lessonId = j + 1;
@@ -227,8 +229,7 @@ void StartApp::LessonButtonClicked(int32_t LessonID) {
     showOwner(BackButton, true);
     showOwner(BackButton_Units, true);
     CurrentSelectedLessonID = LessonID;
-    CurrentSelectedLessonName =
-        LessonsName2D_List.at(size_t(CurrentSelectedUnitID - 1)).at(size_t(LessonID - 1));
+    CurrentSelectedLessonName = LessonsName2D_List.at(size_t(CurrentSelectedUnitID - 1)).at(size_t(LessonID - 1));
     Log::debug("Button clicked on Lesson " + std::to_string(LessonID) + CurrentSelectedLessonName + " in unit " +
                std::to_string(CurrentSelectedUnitID));
     loadLesson();

@@ -21,7 +21,7 @@ class LessonHanderl;
 class StartApp : public ComponentOf<StartApp> {
 public:
     // --- settings ---
-    std::string XmlFolder;                       // root of the catalogue and of every lesson resource
+    std::string XmlFolder;                        // root of the catalogue and of every lesson resource
     std::string unitsDataFileName = "UnitsData";  // fixed
     std::string unitsFname = "units";             // fixed
     std::string unitPrfexfileNameSound = "unit";

@@ -70,8 +70,8 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
     return textOn(e, s, size, c, align);
 }
 
-Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
-               Vec2 size, Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
+Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size,
+               Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
     Element* e = box(parent, name, anchor, pos, size);
     fill(e, bg);
     auto* b = e->add<Button>();
@@ -96,7 +96,7 @@ Element* buttonTemplate(Element* parent, const std::string& name) {
     Element* e = box(parent, name, kCenter, {0, 0}, {theme::catalogueButtonWidth, theme::catalogueButtonHeight});
     fill(e, theme::catalogueButton);
     e->add<Button>();
-    label(e, "Label", "", 18, theme::barText, TextAnchor::MiddleLeft);
+    label(e, "Label", "", theme::buttonFont, theme::barText, TextAnchor::MiddleLeft);  // the controller sets its size
     e->SetActive(false);
     return e;
 }
@@ -149,8 +149,8 @@ void buildCatalogue(Element* canvas, StartApp& w) {
 // --- the lesson canvas -----------------------------------------------------------------------
 
 void buildTitleBar(Element* canvas, LessonHanderl& l) {
-    Element* bar = box(canvas, "LessonTitleBar", kTop, {0, 0}, {Canvas::referenceResolution.x, theme::lessonTitleBarHeight},
-                       kTop);
+    Element* bar =
+        box(canvas, "LessonTitleBar", kTop, {0, 0}, {Canvas::referenceResolution.x, theme::lessonTitleBarHeight}, kTop);
     fill(bar, theme::panel);
     const float y = -theme::lessonTitleBarHeight / 2;
 
@@ -175,8 +175,8 @@ void buildTitleBar(Element* canvas, LessonHanderl& l) {
     t->onValueChanged.AddPersistentListener([&l](bool on) { l.SetAutoPlay(on); });
     l.AoutPToggleCom = t;
 
-    Button* stop = button(bar, "StopingSoundPlayerButton", "Stop sound", {1, 1}, {-theme::margin - 320, y},
-                          {180, 48}, theme::barButton);
+    Button* stop = button(bar, "StopingSoundPlayerButton", "Stop sound", {1, 1}, {-theme::margin - 320, y}, {180, 48},
+                          theme::barButton);
     stop->onClick.AddPersistentListener([&l] { l.StopingSoundPlayer(); });
 }
 
@@ -266,13 +266,13 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     fill(field, theme::inputField);
     auto* input = field->add<InputField>();
     input->textComponent = label(field, "Text", "", theme::choiceFont, theme::text, TextAnchor::MiddleLeft);
-    Text* hint = label(field, "Placeholder", "Type your answer", theme::choiceFont, theme::mutedText,
-                       TextAnchor::MiddleLeft);
+    Text* hint =
+        label(field, "Placeholder", "Type your answer", theme::choiceFont, theme::mutedText, TextAnchor::MiddleLeft);
     hint->fontStyle = FontStyle::Italic;
     input->placeholder = hint;
     l.CompleteInputTextField = input;
-    l.ShowMyAnsweButton = button(com, "ShowMyAnsweButton", "Show answer", kCenter, {240, 0}, {240, 68},
-                                 theme::barButton);
+    l.ShowMyAnsweButton =
+        button(com, "ShowMyAnsweButton", "Show answer", kCenter, {240, 0}, {240, 68}, theme::barButton);
     l.CheckMyAnsweButton = button(com, "CheckMyAnsweButton", "Check", kCenter, {500, 0}, {220, 68}, theme::trueButton);
     com->SetActive(false);
     l.CompleteAnsPanel = com;
@@ -338,23 +338,25 @@ void buildBoardsAndVideo(Element* canvas, LessonHanderl& l, StartApp& w) {
 }
 
 void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
-    Element* bar = box(canvas, "NavBar", kBottom, {0, 0}, {Canvas::referenceResolution.x, theme::navBarHeight}, kBottom);
+    Element* bar =
+        box(canvas, "NavBar", kBottom, {0, 0}, {Canvas::referenceResolution.x, theme::navBarHeight}, kBottom);
     fill(bar, theme::panel);
     const Vec2 size{theme::navButtonWidth, theme::navButtonHeight};
     const float step = theme::navButtonWidth + 12;
     auto at = [&](int slot) { return Vec2{float(slot) * step, 0}; };
-    w.PrevLessonButton = button(bar, "PrevLessonButton", "Previous lesson", kCenter, at(-3), size,
-                                theme::lessonSwitchButton);
+    w.PrevLessonButton =
+        button(bar, "PrevLessonButton", "Previous lesson", kCenter, at(-3), size, theme::lessonSwitchButton);
     l.PrevParagraphButton = button(bar, "PrevParagraphButton", "<< Paragraph", kCenter, at(-2), size, theme::navButton,
                                    theme::navButtonText);
-    l.PrevButton = button(bar, "PrevButton", "< Previous", kCenter, at(-1), size, theme::navButton, theme::navButtonText);
+    l.PrevButton =
+        button(bar, "PrevButton", "< Previous", kCenter, at(-1), size, theme::navButton, theme::navButtonText);
     Button* repeat = button(bar, "RepeateParagraphButton", "Repeat", kCenter, at(0), size, theme::barButton);
     repeat->onClick.AddPersistentListener([&l] { l.RepeateParagraph(); });
     l.NextButton = button(bar, "NextButton", "Next >", kCenter, at(1), size, theme::navButton, theme::navButtonText);
     l.NextParagraphButton = button(bar, "NextParagraphButton", "Paragraph >>", kCenter, at(2), size, theme::navButton,
                                    theme::navButtonText);
-    w.NextLessonButton = button(bar, "NextLessonButton", "Next lesson", kCenter, at(3), size,
-                                theme::lessonSwitchButton);
+    w.NextLessonButton =
+        button(bar, "NextLessonButton", "Next lesson", kCenter, at(3), size, theme::lessonSwitchButton);
 }
 
 // The full-screen view of the step picture: the picture opens it, a click on it closes it.

@@ -6,9 +6,9 @@
 namespace cb::theme {
 
 // --- colours ---
-inline constexpr Color background = Color::rgba8(244, 241, 232);      // warm paper
+inline constexpr Color background = Color::rgba8(244, 241, 232);  // warm paper
 inline constexpr Color lessonBackground = Color::rgba8(252, 250, 245);
-inline constexpr Color bar = Color::rgba8(38, 70, 83);                // dark teal bars
+inline constexpr Color bar = Color::rgba8(38, 70, 83);  // dark teal bars
 inline constexpr Color barText = Color::rgba8(255, 255, 255);
 inline constexpr Color text = Color::rgba8(33, 37, 41);
 inline constexpr Color mutedText = Color::rgba8(90, 98, 104);
@@ -50,7 +50,7 @@ inline constexpr int noStepsFont = 30;
 inline constexpr int traceFont = 12;
 
 // --- sizes (reference pixels) ---
-inline constexpr float topBarHeight = 80;      // catalogue bar: back, unit name, exit
+inline constexpr float topBarHeight = 80;  // catalogue bar: back, unit name, exit
 inline constexpr float barButtonHeight = 56;
 inline constexpr float unitNameWidth = 640;
 inline constexpr float margin = 24;
@@ -59,7 +59,7 @@ inline constexpr float catalogueButtonHeight = 60;
 inline constexpr float catalogueButtonSpacing = 12;
 inline constexpr float lessonTitleBarHeight = 64;
 inline constexpr float headerHeight = 56;
-inline constexpr float pictureHeight = 330;     // the picture's height at scene start
+inline constexpr float pictureHeight = 330;  // the picture's height at scene start
 inline constexpr float pictureStartWidth = 440;
 inline constexpr float subTextWidth = 1240;
 inline constexpr float subTextHeight = 120;

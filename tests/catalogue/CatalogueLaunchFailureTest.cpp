@@ -14,14 +14,14 @@ protected:
         CatalogueScene::SetUp();
         auto& pack = useMemoryPack();
         pack.addText("xml/UnitsData.xml",
-                      catalogueXml({"<U_Name>Unit</U_Name><Lesson1>One</Lesson1><Lesson2>Missing</Lesson2>"
-                                    "<Lesson3>Broken</Lesson3><Lesson4>Unreadable</Lesson4>",
-                                    "<U_Name>Solo</U_Name>"}));
+                     catalogueXml({"<U_Name>Unit</U_Name><Lesson1>One</Lesson1><Lesson2>Missing</Lesson2>"
+                                   "<Lesson3>Broken</Lesson3><Lesson4>Unreadable</Lesson4>",
+                                   "<U_Name>Solo</U_Name>"}));
         pack.addText("xml/units/unit1/lesson1/data.xml", simpleLessonXml({"a", "b"}));
         // lesson 2: no document at all
         pack.addText("xml/units/unit1/lesson3/data.xml", "<Lesson><Paragraph><Type>NRL</Type></Lesson>");
         pack.addText("xml/units/unit1/lesson4/data.xml",
-                      "<Lesson><Paragraph><Header>No type</Header></Paragraph></Lesson>");
+                     "<Lesson><Paragraph><Header>No type</Header></Paragraph></Lesson>");
         start();
     }
 };

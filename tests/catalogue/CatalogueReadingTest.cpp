@@ -42,7 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "U",
                       {"a", "b"}},
         LessonRunCase{"lowest number 2: no lesson 1, so the unit's own name",
-                      "<U_Name>U</U_Name><Lesson2>b</Lesson2><Lesson3>c</Lesson3>", "U", {"U"}},
+                      "<U_Name>U</U_Name><Lesson2>b</Lesson2><Lesson3>c</Lesson3>",
+                      "U",
+                      {"U"}},
         LessonRunCase{"no lesson elements", "<U_Name>Only</U_Name>", "Only", {"Only"}},
         LessonRunCase{"empty lesson 2 keeps the run going",
                       "<U_Name>U</U_Name><Lesson1>a</Lesson1><Lesson2></Lesson2><Lesson3>c</Lesson3><Lesson4/>"
@@ -54,24 +56,28 @@ INSTANTIATE_TEST_SUITE_P(
                       "  Big Cats and Dogs!  ",
                       {" x "}},
         LessonRunCase{"whitespace-only text between elements belongs to no value",
-                      "<U_Name>\n  <b>Cats</b>\n  <i>Dogs</i>\n</U_Name>", "CatsDogs", {"CatsDogs"}},
-        LessonRunCase{"line breaks around a name stay", "<U_Name>\nAnimals\n</U_Name>", "\nAnimals\n",
-                      {"\nAnimals\n"}},
+                      "<U_Name>\n  <b>Cats</b>\n  <i>Dogs</i>\n</U_Name>",
+                      "CatsDogs",
+                      {"CatsDogs"}},
+        LessonRunCase{"line breaks around a name stay", "<U_Name>\nAnimals\n</U_Name>", "\nAnimals\n", {"\nAnimals\n"}},
         LessonRunCase{"duplicates: the first U_Name and the first Lesson1",
                       "<U_Name>First</U_Name><U_Name>Second</U_Name><Lesson1>a</Lesson1><Lesson1>b</Lesson1>",
                       "First",
                       {"a"}},
         LessonRunCase{"names differing in case are not read",
-                      "<U_Name>U</U_Name><lesson1>a</lesson1><LESSON1>b</LESSON1><Lesson01>c</Lesson01>", "U",
+                      "<U_Name>U</U_Name><lesson1>a</lesson1><LESSON1>b</LESSON1><Lesson01>c</Lesson01>",
+                      "U",
                       {"U"}},
         LessonRunCase{"order of the children does not matter",
-                      "<Lesson2>b</Lesson2><Note>n</Note><Lesson1>a</Lesson1><U_Name>U</U_Name>", "U", {"a", "b"}}),
+                      "<Lesson2>b</Lesson2><Note>n</Note><Lesson1>a</Lesson1><U_Name>U</U_Name>",
+                      "U",
+                      {"a", "b"}}),
     [](const ::testing::TestParamInfo<LessonRunCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
     useMemoryPack().addText("xml/UnitsData.xml",
-                             catalogueXml({"<U_Name>Alpha</U_Name><Lesson1>A one</Lesson1><Lesson2>A two</Lesson2>",
-                                           "<U_Name>Beta</U_Name>"}));
+                            catalogueXml({"<U_Name>Alpha</U_Name><Lesson1>A one</Lesson1><Lesson2>A two</Lesson2>",
+                                          "<U_Name>Beta</U_Name>"}));
     start();
     EXPECT_EQ(linesFrom("Number of Units: 2", 14), (std::vector<std::string>{
                                                        "Number of Units: 2",
@@ -96,8 +102,8 @@ TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
 
 TEST_F(CatalogueReadingTest, OnlyTheRootsUnitChildrenCount) {
     useMemoryPack().addText("xml/UnitsData.xml",
-                             "<Catalogue><unit><U_Name>lower</U_Name></unit><Group><Unit><U_Name>deep</U_Name></Unit>"
-                             "</Group><Unit><U_Name>Real</U_Name></Unit></Catalogue>");
+                            "<Catalogue><unit><U_Name>lower</U_Name></unit><Group><Unit><U_Name>deep</U_Name></Unit>"
+                            "</Group><Unit><U_Name>Real</U_Name></Unit></Catalogue>");
     start();
     EXPECT_EQ(app->CountOfUnit, 1);
     EXPECT_EQ(app->unitsNameArray, std::vector<std::string>{"Real"});

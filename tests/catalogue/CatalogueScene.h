@@ -138,8 +138,9 @@ inline std::string catalogueXml(const std::vector<std::string>& units) {
 
 // A lesson document of one NRL paragraph with the given step texts.
 inline std::string simpleLessonXml(const std::vector<std::string>& steps) {
-    std::string x = "<Lesson><Paragraph><Type>NRL</Type><Header>Head</Header><HeaderAnimation>0</HeaderAnimation>"
-                    "<CulculateAns>0</CulculateAns>";
+    std::string x =
+        "<Lesson><Paragraph><Type>NRL</Type><Header>Head</Header><HeaderAnimation>0</HeaderAnimation>"
+        "<CulculateAns>0</CulculateAns>";
     for (size_t i = 0; i < steps.size(); ++i) {
         std::string n = std::to_string(i + 1);
         x += "<Text" + n + ">" + steps[i] + "</Text" + n + "><TextAnimation" + n + ">0</TextAnimation" + n + "><Ans" +

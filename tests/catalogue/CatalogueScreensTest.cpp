@@ -207,10 +207,10 @@ void PrintTo(BackBy b, std::ostream* os) { *os << (b == BackBy::Key ? "back key"
 
 struct BackCase {
     const char* what;
-    int unit;            // 0: no unit clicked
-    int lesson;          // 0: only the unit is clicked
-    bool gateOpen;       // frames run after the launch until the gate opens
-    bool backFirst;      // one back request already made
+    int unit;        // 0: no unit clicked
+    int lesson;      // 0: only the unit is clicked
+    bool gateOpen;   // frames run after the launch until the gate opens
+    bool backFirst;  // one back request already made
     int caseBefore;
     int caseAfter;
     bool lessonLoadedAfter;
@@ -253,15 +253,15 @@ TEST_P(BackDecisionTest, TakesTheFirstRowThatApplies) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BackDecisionTest,
     ::testing::Combine(
-        ::testing::Values(
-            BackCase{"no unit clicked yet", 0, 0, false, false, 0, 0, false},
-            BackCase{"one-lesson unit, gate open: to the unit list", 2, 1, true, false, 2, 0, false},
-            BackCase{"one-lesson unit, gate closed: nothing", 2, 1, false, false, 2, 2, true},
-            BackCase{"unit list after a one-lesson unit, gate open: unloads again", 2, 1, true, true, 0, 0, false},
-            BackCase{"multi-lesson unit, gate open: to the lesson list", 3, 2, true, false, 2, 1, false},
-            BackCase{"multi-lesson unit, gate closed: nothing", 3, 2, false, false, 2, 2, true},
-            BackCase{"lesson list: to the unit list", 4, 0, false, false, 1, 0, false},
-            BackCase{"unit list after a multi-lesson unit: nothing", 3, 0, false, true, 0, 0, false}),
+        ::testing::Values(BackCase{"no unit clicked yet", 0, 0, false, false, 0, 0, false},
+                          BackCase{"one-lesson unit, gate open: to the unit list", 2, 1, true, false, 2, 0, false},
+                          BackCase{"one-lesson unit, gate closed: nothing", 2, 1, false, false, 2, 2, true},
+                          BackCase{"unit list after a one-lesson unit, gate open: unloads again", 2, 1, true, true, 0,
+                                   0, false},
+                          BackCase{"multi-lesson unit, gate open: to the lesson list", 3, 2, true, false, 2, 1, false},
+                          BackCase{"multi-lesson unit, gate closed: nothing", 3, 2, false, false, 2, 2, true},
+                          BackCase{"lesson list: to the unit list", 4, 0, false, false, 1, 0, false},
+                          BackCase{"unit list after a multi-lesson unit: nothing", 3, 0, false, true, 0, 0, false}),
         ::testing::Values(BackBy::Button, BackBy::Key)),
     [](const auto& info) {
         return "row" + std::to_string(info.index / 2) + (std::get<1>(info.param) == BackBy::Key ? "_key" : "_button");

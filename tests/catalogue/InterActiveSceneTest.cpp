@@ -33,11 +33,11 @@ Element* elementOf(const Ref<T>& r) {
         return r ? &r->go() : nullptr;
 }
 
-#define EXPECT_WIRED(owner, field)                                        \
-    do {                                                                  \
-        Element* e_ = elementOf((owner)->field);                          \
-        ASSERT_NE(e_, nullptr) << #field " is not wired";                 \
-        EXPECT_EQ(e_->name, #field);                                      \
+#define EXPECT_WIRED(owner, field)                        \
+    do {                                                  \
+        Element* e_ = elementOf((owner)->field);          \
+        ASSERT_NE(e_, nullptr) << #field " is not wired"; \
+        EXPECT_EQ(e_->name, #field);                      \
     } while (0)
 
 template <class T>
