@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "platform/backends/ScreenshotCompare.h"
+#include "platform/backends/desktop/TextLayout.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/device/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
@@ -294,6 +296,38 @@ TEST_F(RendererTest, TextWrapsInsideItsBoxOrOverflowsWhenTold) {
     text->verticalOverflow = VerticalWrapMode::Overflow;
     auto overflowing = inkBounds(shot());
     EXPECT_GT(overflowing[3] - overflowing[1], 3 * 12);
+}
+
+TEST_F(RendererTest, AFocusedInputFieldShowsACaretAfterItsText) {
+    Element* e = box(root, "NameField", {0.5f, 0.5f}, {0, 0}, {1000, 200});
+    auto* label = box(e, "Text", {0.5f, 0.5f}, {0, 0}, {1000, 200})->add<Text>();
+    label->fontSize = 80;
+    label->color = Color::white();
+    auto* field = e->add<InputField>();
+    field->textComponent = label;
+    field->setText("abc");
+    engine.frame();
+    ASSERT_EQ(label->text, "abc");
+    auto unfocused = inkBounds(shot());
+    field->ActivateInputField();
+    ASSERT_TRUE(field->isFocused());
+    auto focused = inkBounds(shot());
+    EXPECT_GT(focused[2], unfocused[2]) << "a bar right of the text";
+    EXPECT_LE(focused[2], unfocused[2] + 4);
+    EXPECT_EQ(focused[0], unfocused[0]);
+}
+
+TEST(RichTextTest, KnownTagsAreTakenOutOthersStay) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"plain", "plain"},
+        {"<b>bold</b> and <i>slanted</i>", "bold and slanted"},
+        {"<color=#ff0000>red</color> <size=40>big</size>", "red big"},
+        {"a < b and c > d", "a < b and c > d"},
+        {"<bold>not a tag</bold>", "<bold>not a tag</bold>"},
+        {"<color=>empty value</color>", "<color=>empty value"},
+        {"unclosed <b", "unclosed <b"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(stripRichText(in), out) << in;
 }
 
 TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {

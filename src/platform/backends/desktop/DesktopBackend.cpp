@@ -172,6 +172,10 @@ struct DesktopBackend::Impl {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) clampShape();
+                    // A press held while the window loses the focus ends there: no release will come.
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && primaryFinger < 0 &&
+                        (pointerQueue.empty() ? down : pointerQueue.back().down))
+                        pointerQueue.push_back({false, pointer});
                     break;
                 case SDL_MOUSEMOTION:
                     if (ev.motion.which != SDL_TOUCH_MOUSEID) pointer = fromWindow(float(ev.motion.x), float(ev.motion.y));

@@ -22,6 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UILine.h"
 
 namespace cb {
 
@@ -416,6 +417,34 @@ struct Renderer::Impl {
         drawQuad(m, r, p);
     }
 
+    // ---- lines ----
+
+    // Each segment is a band of the line's thickness, built in the line's own units so that
+    // scale and rotation apply to the thickness too; two triangles, untextured.
+    void drawLine(const UILine& line, const Affine2& m, Color color) {
+        if (line.points.size() < 2 || line.lineThickness <= 0) return;
+        SDL_Color c = toSdlColor(color);
+        if (c.a == 0) return;
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        for (size_t i = 0; i + 1 < line.points.size(); ++i) {
+            Vec2 p0 = line.points[i], p1 = line.points[i + 1];
+            Vec2 d = p1 - p0;
+            float len = std::sqrt(d.x * d.x + d.y * d.y);
+            if (len <= 0) continue;
+            Vec2 n = Vec2{-d.y, d.x} * (line.lineThickness / 4 / len);
+            Vec2 corners[4] = {p0 + n, p1 + n, p1 - n, p0 - n};
+            SDL_Vertex v[4];
+            for (int k = 0; k < 4; ++k) {
+                v[k].position = toSdl(m.apply(corners[k]));
+                v[k].color = c;
+                v[k].tex_coord = {0, 0};
+            }
+            ++stats.quads;
+            SDL_RenderGeometry(target, nullptr, v, 4, indices, 6);
+        }
+    }
+
     // ---- text ----
 
     CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style) {
@@ -454,6 +483,7 @@ struct Renderer::Impl {
     void drawText(const Text& t, const Element& e, const Affine2& m, Color color, bool withCaret) {
         bool caret = withCaret && caretLabels.count(&t) > 0;
         if (t.text.empty() && !caret) return;
+        const std::string shown = t.richText ? stripRichText(t.text) : t.text;
         if (color.a <= 0) return;
         FontLibrary& fonts = FontLibrary::instance();
         std::string face = fontFace(t.font);
@@ -465,9 +495,9 @@ struct Renderer::Impl {
         bool wrap = t.horizontalOverflow == HorizontalWrapMode::Wrap;
 
         int size = t.fontSize;
-        if (t.resizeTextForBestFit) size = bestFit(t, face, style, boxW, boxH, wrap);
+        if (t.resizeTextForBestFit) size = bestFit(t, shown, face, style, boxW, boxH, wrap);
         int px = pixelSize(size);
-        TextBlock block = fonts.layout(t.text, face, px, style, wrap ? boxW : 0, boxW, boxH, hAlign, vAlign,
+        TextBlock block = fonts.layout(shown, face, px, style, wrap ? boxW : 0, boxW, boxH, hAlign, vAlign,
                                        t.lineSpacing);
         // Truncate: only lines that fit in the box show (with a little slack for the font's
         // line gap).
@@ -520,12 +550,13 @@ struct Renderer::Impl {
     }
 
     // The largest size between the label's minimum and maximum at which its text fits the box.
-    int bestFit(const Text& t, const std::string& face, TextStyle style, float boxW, float boxH, bool wrap) {
+    int bestFit(const Text& t, const std::string& shown, const std::string& face, TextStyle style, float boxW,
+                float boxH, bool wrap) {
         FontLibrary& fonts = FontLibrary::instance();
         int lo = std::max(1, t.resizeTextMinSize), hi = std::max(lo, t.resizeTextMaxSize);
         auto fits = [&](int size) {
             int px = pixelSize(size);
-            TextBlock b = fonts.layout(t.text, face, px, style, wrap ? boxW : 0, boxW, boxH, 0, 0, t.lineSpacing);
+            TextBlock b = fonts.layout(shown, face, px, style, wrap ? boxW : 0, boxW, boxH, 0, 0, t.lineSpacing);
             if (b.height > boxH + 0.5f) return false;
             for (auto& l : b.lines)
                 if (l.width > boxW + 0.5f) return false;
@@ -611,6 +642,8 @@ struct Renderer::Impl {
             drawRawImage(*raw, e, m, color);
         else if (auto* text = dynamic_cast<const Text*>(&g))
             drawText(*text, e, m, color, main);
+        else if (auto* line = dynamic_cast<const UILine*>(&g))
+            drawLine(*line, m, color);
     }
 
     void render(const Scene& scene) {

@@ -65,6 +65,33 @@ std::string styledFace(const std::string& regular, TextStyle style) {
 
 }  // namespace
 
+std::string stripRichText(const std::string& text) {
+    if (text.find('<') == std::string::npos) return text;
+    static const char* names[] = {"b", "i", "size", "color", "material"};
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == '<') {
+            size_t close = text.find('>', i);
+            if (close != std::string::npos) {
+                std::string tag = text.substr(i + 1, close - i - 1);
+                if (!tag.empty() && tag[0] == '/') tag.erase(0, 1);
+                size_t eq = tag.find('=');
+                std::string name = tag.substr(0, eq);
+                bool known = false;
+                for (const char* n : names)
+                    if (name == n && (eq == std::string::npos || eq + 1 < tag.size())) known = true;
+                if (known) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 struct FontLibrary::Impl {
     std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
     std::set<std::string> reported;

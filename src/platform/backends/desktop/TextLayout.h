@@ -26,6 +26,10 @@ struct TextBlock {
     float height = 0;  // of all lines
 };
 
+// The text without the rich-text tags a label understands (<b>, <i>, <size=..>, <color=..>
+// and their closing tags); anything else that looks like a tag stays as written.
+std::string stripRichText(const std::string& text);
+
 // Fonts of one family at pixel sizes (DejaVu Sans unless told otherwise), shared by every
 // renderer: lines are measured and laid out here; glyph runs are drawn by the renderer.
 // Main thread only.
