@@ -432,7 +432,7 @@ struct Renderer::Impl {
             Vec2 d = p1 - p0;
             float len = std::sqrt(d.x * d.x + d.y * d.y);
             if (len <= 0) continue;
-            Vec2 n = Vec2{-d.y, d.x} * (line.lineThickness / 4 / len);
+            Vec2 n = Vec2{-d.y, d.x} * (line.lineThickness / 2 / len);
             Vec2 corners[4] = {p0 + n, p1 + n, p1 - n, p0 - n};
             SDL_Vertex v[4];
             for (int k = 0; k < 4; ++k) {
