@@ -317,6 +317,30 @@ TEST_F(RendererTest, AFocusedInputFieldShowsACaretAfterItsText) {
     EXPECT_EQ(focused[0], unfocused[0]);
 }
 
+TEST(TextLayoutTest, TabsAreFourSpacesAndControlCharactersAreLeftOut) {
+    FontLibrary& fonts = FontLibrary::instance();
+    TextBlock tabbed = fonts.layout("a\tb\r\x01", "", 20, TextStyle::Normal, 0, 400, 100, 0, 0);
+    TextBlock spaced = fonts.layout("a    b", "", 20, TextStyle::Normal, 0, 400, 100, 0, 0);
+    ASSERT_EQ(tabbed.lines.size(), 1u);
+    EXPECT_EQ(tabbed.lines[0].text, "a    b");
+    EXPECT_FLOAT_EQ(tabbed.lines[0].width, spaced.lines[0].width);
+    // Lines break at line feeds and, when wrapping, at spaces; a long word is cut.
+    TextBlock wrapped = fonts.layout("one two\nthree abcdefghijklmnopqrstuvwxyz", "", 20, TextStyle::Normal, 120,
+                                     120, 400, 0, 0);
+    std::vector<std::string> lines;
+    for (auto& l : wrapped.lines) {
+        lines.push_back(l.text);
+        EXPECT_LE(l.width, 120.f) << l.text;
+    }
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "one two");
+    EXPECT_EQ(lines[1], "three");
+    std::string joined;
+    for (size_t i = 2; i < lines.size(); ++i) joined += lines[i];
+    EXPECT_EQ(joined, "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_FLOAT_EQ(wrapped.lines[1].y, wrapped.lineHeight);
+}
+
 TEST(RichTextTest, KnownTagsAreTakenOutOthersStay) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain", "plain"},

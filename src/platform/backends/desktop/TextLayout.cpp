@@ -155,10 +155,10 @@ float FontLibrary::measure(const std::string& line, const std::string& face, int
     return float(w);
 }
 
-TextBlock FontLibrary::layout(const std::string& text, const std::string& face, int pixelSize, TextStyle style,
+TextBlock FontLibrary::layout(const std::string& source, const std::string& face, int pixelSize, TextStyle style,
                               float wrapWidth, float boxWidth, float boxHeight, int hAlign, int vAlign,
                               float lineSpacing) {
-    LayoutKey key{text, face, pixelSize, int(style), wrapWidth, boxWidth, boxHeight, hAlign, vAlign, lineSpacing};
+    LayoutKey key{source, face, pixelSize, int(style), wrapWidth, boxWidth, boxHeight, hAlign, vAlign, lineSpacing};
     auto cached = impl_->layouts.find(key);
     if (cached != impl_->layouts.end()) return cached->second;
 
@@ -167,6 +167,17 @@ TextBlock FontLibrary::layout(const std::string& text, const std::string& face, 
     block.lineHeight = (f ? float(TTF_FontLineSkip(f)) : float(pixelSize)) * (lineSpacing > 0 ? lineSpacing : 1.f);
     std::vector<TextLine> lines;
     auto width = [&](const std::string& s) { return measure(s, face, pixelSize, style); };
+
+    // A tab is four spaces wide; other control characters have no glyph and are left out.
+    std::string clean;
+    clean.reserve(source.size());
+    for (char ch : source) {
+        if (ch == '\t')
+            clean += "    ";
+        else if (ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f))
+            clean += ch;
+    }
+    const std::string& text = clean;
 
     size_t start = 0;
     while (start <= text.size()) {
