@@ -160,7 +160,18 @@ void BM_RenderLessonLayoutNewTextEveryFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderLessonLayoutNewTextEveryFrame)->Unit(benchmark::kMillisecond);
 
-// The app's own lesson scene on the bundled content, as `--screenshot` draws it.
+// Presses the first button whose label reads `caption`; false when there is none.
+bool press(Engine& engine, const std::string& caption) {
+    for (Button* b : engine.scene().findComponents<Button>())
+        if (Text* label = b->element()->findInChildren<Text>(); label && label->text == caption) {
+            b->Press();
+            return true;
+        }
+    return false;
+}
+
+// The app's own lesson scene on the bundled content, a step of "Farm animals" with its
+// picture, as `--screenshot` draws it.
 void BM_RenderInterActiveScene(benchmark::State& state) {
     Log::setStderr(false);
     Log::setStdout(false);
@@ -168,16 +179,26 @@ void BM_RenderInterActiveScene(benchmark::State& state) {
     Engine engine{std::make_unique<HeadlessBackend>(60, kWidth, kHeight)};
     installUiSystems(engine);
     Resources::setProvider(std::make_shared<DirectoryProvider>(std::string(COURSEBOOK_SOURCE_DIR) + "/content"));
-    if (!engine.loadScene("InterActive1")) {
+    if (!engine.loadScene("InterActive0")) {
         state.SkipWithError("no InterActive scene");
         return;
     }
-    for (int i = 0; i < 30; ++i) engine.frame();
+    for (int i = 0; i < 3; ++i) engine.frame();
+    bool opened = press(engine, "3. Animals");
+    for (int i = 0; i < 3; ++i) engine.frame();
+    opened = opened && press(engine, "1. Farm animals");
+    for (int i = 0; i < 120; ++i) engine.frame();
+    if (!opened) {
+        state.SkipWithError("the lesson could not be opened");
+        return;
+    }
     auto renderer = Renderer::software(kWidth, kHeight);
     renderer->render(engine.scene());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) renderer->render(engine.scene());
     reportFrame(state, start);
+    state.counters["quads"] = renderer->stats().quads;
+    state.counters["texts"] = renderer->stats().texts;
 }
 BENCHMARK(BM_RenderInterActiveScene)->Unit(benchmark::kMillisecond);
 
