@@ -18,6 +18,7 @@
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
@@ -408,8 +409,20 @@ void LessonHanderl::AddButtonListener() {
     if (Button* b = PrevButton.get()) b->onClick.AddListener([this] { PrevParagraph(); });
     if (Button* b = NextParagraphButton.get()) b->onClick.AddListener([this] { SkipForwardSubParagraphs(); });
     if (Button* b = PrevParagraphButton.get()) b->onClick.AddListener([this] { SkipBackSubParagraphs(); });
-    // The answer buttons (true/false, completion, choices, matching slots) are connected here
-    // once their question operations exist.
+    if (Button* b = TrueButton.get()) b->onClick.AddListener([this] { ClickOnTrueBoutton(); });
+    if (Button* b = FalseButton.get()) b->onClick.AddListener([this] { ClickOnFalseBoutton(); });
+    if (Button* b = ShowMyAnsweButton.get()) b->onClick.AddListener([this] { ClickOnShowMyAnswer(); });
+    if (Button* b = CheckMyAnsweButton.get()) b->onClick.AddListener([this] { ClickOnCheckMyAnswer(); });
+    for (size_t i = 0; i < ChoosesTextBTN_CompArray.size(); ++i)
+        if (Button* b = ChoosesTextBTN_CompArray[i].get())
+            b->onClick.AddListener([this, i] { ClickOnMCQBoutton(int32_t(i) + 1); });
+    for (size_t i = 0; i < ChoRawImageBTNsArray.size(); ++i)
+        if (Button* b = ChoRawImageBTNsArray[i].get())
+            b->onClick.AddListener([this, i] { ClickOnMCQBoutton(int32_t(i) + 1); });
+    for (size_t i = 0; i < ConnectRawImageArray.size(); ++i)
+        if (RawImage* img = ConnectRawImageArray[i].get())
+            if (Button* b = img->go().get<Button>())
+                b->onClick.AddListener([this, i] { ClickOnConnectBoutton(int32_t(i) + 1); });
 }
 
 void LessonHanderl::RemoveBouttonListener() {
@@ -558,9 +571,11 @@ void LessonHanderl::hideAllQestionsElelments() {
     ComplteConnectCleckidIDOrigianlID.clear();
     setActive(AllLinesContainer, false);
     for (auto& line : ConnectionLineContainer) {
-        setActive(line, false);
-        // The line connector's end points go back to DummyPoint0 / DummyPoint1 here once the
-        // toolkit has line connectors.
+        Element* e = line.get();
+        if (!e) continue;
+        e->SetActive(false);
+        if (LineConnector* connector = e->get<LineConnector>())
+            connector->setEndpoints(DummyPoint0.get(), DummyPoint1.get());
     }
 }
 
@@ -721,17 +736,8 @@ void LessonHanderl::ChangeBouttonColor(Button* BTN, Color clr) {
     BTN->colors.pressedColor = clr;
 }
 
-void LessonHanderl::HideOrShowOutLine(Element* GObj, bool Hide) {
-    if (!GObj) return;
-    if (Outline* o = GObj->get<Outline>()) o->effectDistance = Hide ? Vec2(0, 0) : Vec2(6, -6);
-}
-
 // ---------------------------------------------------------------- hooks
 
-// Filled with the multiple-choice question kind.
-void LessonHanderl::SetMCQText() {}
-// Filled with the matching question kind.
-void LessonHanderl::ShowConnectQuestion() {}
 // Filled with the trace board: CurrentLetterID = letterId, then ChangeCurrentLetter.
 void LessonHanderl::TraceBoardShowLetter(int32_t letterId) { (void)letterId; }
 // Filled with the video playlist player: its stop.

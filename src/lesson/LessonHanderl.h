@@ -230,11 +230,35 @@ public:
     std::vector<std::string> GetCurrentAnswersArray();
     bool IsImageMCQQestion();
     void ChangeBouttonColor(Button* BTN, Color clr);
-    void HideOrShowOutLine(Element* GObj, bool Hide);
+    void AnswersEffect(bool RightAnswer);
 
-    // --- hooks for the components of later issues (question kinds, trace board, video) ---
-    void SetMCQText();                // multiple-choice filling
-    void ShowConnectQuestion();       // matching rows
+    // --- true/false and multiple choice ---
+    void ClickOnTrueBoutton();
+    void ClickOnFalseBoutton();
+    void SetMCQText();
+    int32_t Get_Radomized_Right_Answer_ID();
+    void ClickOnMCQBoutton(int32_t ClickedButtonID);  // choice position from 1
+
+    // --- completion ---
+    void ClickOnShowMyAnswer();
+    void ShowRightAnsInComplteCase();
+    void ClickOnCheckMyAnswer();
+    bool comapirAnswers(const std::string& str1, const std::string& str2);
+
+    // --- matching (slot numbers from 1) ---
+    void ShowConnectQuestion();
+    void GenerateConnectTexter(bool AddToFirstRaw, bool AddToSecondRaw, int32_t SecondRowFirstElementID,
+                               const std::vector<std::string>& TempAnswerArray,
+                               const std::vector<std::string>& RnadomizArray);
+    void AddConnectText(bool AddToFirstRaw, bool AddToSecondRaw, int32_t SecondRowFirstElementID,
+                        const std::vector<std::string>& TempAnswerArray, const std::vector<std::string>& RnadomizArray);
+    int32_t ShiftIfConnectLesThanMax(int32_t maxLe, int32_t CurrentLe);
+    void ClickOnConnectBoutton(int32_t OrginalClickID);
+    void HideOrShowOutLine(Element* GObj, bool Hide);
+    void HideAllConnectOutLine();
+    void Connect2ObjectWithLine(int32_t Object1_ID, int32_t Object2_ID);
+
+    // --- hooks for the components of later issues (trace board, video) ---
     void TraceBoardShowLetter(int32_t letterId);  // CurrentLetterID + ChangeCurrentLetter
     void VideoPlayerStop();                       // stop of the video playlist player
     void VideoPlayerFillPlayList(const std::vector<std::string>& paths);
@@ -250,6 +274,22 @@ public:
     std::shared_ptr<std::vector<std::string>> lastSoundPathes;
 
 private:
+    // What of a question fits the scene. Content within the scene's limits is taken as it
+    // is; beyond them the step shows what fits (see the README's "Question steps").
+    struct MatchingPieces {
+        std::vector<std::string> answers;  // first row then second row, pairs that fit
+        std::vector<std::string> ids;      // their row orders, the same length
+        std::string limit;                 // why something was left out, or empty
+    };
+    std::vector<std::string> currentPieces() const;  // the answer list, without tracing
+    std::string stepName() const;                    // "Paragraph 3 step 1"
+    int32_t choiceLimit(bool pictures) const;
+    std::vector<std::string> shownChoiceOrder(std::string* limit = nullptr) const;
+    int32_t connectSlotCount() const;
+    MatchingPieces matchingPieces(const std::vector<std::string>& answers) const;
+    Element* connectSlot(int32_t slot) const;  // slot from 0, or null
+    std::string stepPicturePath() const;
+
     bool currentStepExists() const;
     void showNoSteps(bool wholeLesson);
     void setNavigationButtonStates();
