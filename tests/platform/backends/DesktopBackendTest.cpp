@@ -23,6 +23,10 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -251,6 +255,51 @@ TEST_F(DesktopBackendTest, TypingGoesToTheFocusedInputField) {
     engine->frame();
     EXPECT_EQ(ended, std::vector<std::string>{"hy"});
     EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(DesktopBackendTest, TheWheelScrollsAndTheMouseDragsASlider) {
+    // A scroll view on the left half, its content twice as high as the view.
+    Element* view = root->addChild("ScrollView");
+    view->place({0.25f, 0.5f}, {0, 0}, {600, 600});
+    view->add<Image>();
+    view->add<RectMask2D>();
+    Element* content = view->addChild("Content");
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 1200};
+    content->add<Image>();
+    auto* scroll = view->add<ScrollRect>();
+    scroll->content = content;
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+    // A slider on the right half, 400 reference pixels long.
+    Element* track = root->addChild("Slider");
+    track->place({0.75f, 0.5f}, {0, 0}, {400, 60});
+    track->add<Image>();
+    auto* slider = track->add<Slider>();
+    engine->frame();
+    ASSERT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.f);
+
+    mouseMove(W / 4, H / 2);
+    ASSERT_TRUE(WindowEvents::wheel(-2));
+    engine->frame();
+    engine->frame();
+    EXPECT_LT(scroll->verticalNormalizedPosition(), 1.f) << "scrolled down";
+
+    // Press at the slider's left end, drag to its middle (window x 540 is the centre).
+    mouseMove(540 - 100, H / 2);
+    mouseButton(true, 540 - 100, H / 2);
+    engine->frame();
+    EXPECT_NEAR(slider->value(), 0.f, 0.02f);
+    for (int x = 440; x <= 540; x += 20) {
+        mouseMove(x, H / 2);
+        engine->frame();
+    }
+    mouseButton(false, 540, H / 2);
+    engine->frame();
+    EXPECT_NEAR(slider->value(), 0.5f, 0.02f);
 }
 
 TEST_F(DesktopBackendTest, OrientationAndResolutionShapeTheWindow) {
