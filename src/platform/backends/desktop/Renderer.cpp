@@ -99,6 +99,8 @@ struct Renderer::Impl {
     };
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
     std::unordered_set<std::string> reportedTexts;
+    // Font names of labels and the face file each stands for ("" = the default).
+    std::unordered_map<std::string, std::string> faces;
 
     // The current clip in SDL pixels (top-down); none = the whole target.
     bool clipping = false;
@@ -576,9 +578,10 @@ struct Renderer::Impl {
     // A label's font: a font file when it names one that exists, else the default face.
     std::string fontFace(const std::string& font) {
         if (font.empty()) return "";
+        auto it = faces.find(font);
+        if (it != faces.end()) return it->second;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(font, ec)) return font;
-        return "";
+        return faces[font] = std::filesystem::is_regular_file(font, ec) ? font : "";
     }
 
     // ---- the tree ----
