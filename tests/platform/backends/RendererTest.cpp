@@ -298,6 +298,31 @@ TEST_F(RendererTest, TextWrapsInsideItsBoxOrOverflowsWhenTold) {
     EXPECT_GT(overflowing[3] - overflowing[1], 3 * 12);
 }
 
+TEST_F(RendererTest, BestFitShrinksTheTextIntoItsBox) {
+    // 600 x 200 reference pixels: x 84..204, y 70..110 on screen.
+    Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {600, 200});
+    auto* text = e->add<Text>();
+    text->text = "Hello world";
+    text->fontSize = 300;
+    text->color = Color::white();
+    text->alignment = TextAnchor::MiddleCenter;
+    text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    text->verticalOverflow = VerticalWrapMode::Overflow;
+    auto big = inkBounds(shot());
+    EXPECT_LT(big[0], 84);
+    EXPECT_GT(big[2], 204);
+    text->resizeTextForBestFit = true;
+    text->resizeTextMinSize = 10;
+    text->resizeTextMaxSize = 300;
+    auto fitted = inkBounds(shot());
+    EXPECT_GE(fitted[0], 84);
+    EXPECT_LE(fitted[2], 204);
+    EXPECT_GE(fitted[1], 70);
+    EXPECT_LE(fitted[3], 110);
+    // As large as fits: it fills most of the width.
+    EXPECT_GT(fitted[2] - fitted[0], 90);
+}
+
 TEST_F(RendererTest, AFocusedInputFieldShowsACaretAfterItsText) {
     Element* e = box(root, "NameField", {0.5f, 0.5f}, {0, 0}, {1000, 200});
     auto* label = box(e, "Text", {0.5f, 0.5f}, {0, 0}, {1000, 200})->add<Text>();
