@@ -263,8 +263,8 @@ void StartApp::loadLesson() {
         const int32_t lessonCount = openUnitLessonCount();
         showOwner(NextLessonButton, CurrentSelectedLessonID != lessonCount);
         showOwner(PrevLessonButton, CurrentSelectedLessonID != 1);
-    } catch (const std::exception& e) {
-        Log::debug(std::string("Lesson launch failed: ") + e.what());
+    } catch (const std::exception&) {
+        // One line for a failed launch, whatever stopped it.
         Trace("No file not Found..");
     }
 }
