@@ -12,10 +12,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/Theme.h"
 
@@ -306,6 +308,11 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     for (int i = 0; i < kMatchingLineCount; ++i) {
         Element* line = lines->addChild("ConnectionLineContainer" + std::to_string(i + 1));
         line->stretch();
+        auto* drawn = line->add<UILine>();
+        drawn->color = theme::line;
+        drawn->lineThickness = theme::lineThickness;
+        // From border to border, so a line never covers the words it joins.
+        line->add<LineConnector>()->attach = LineConnector::Attach::Edge;
         line->SetActive(false);
         l.ConnectionLineContainer.emplace_back(line);
     }
