@@ -103,6 +103,42 @@ Element* buttonTemplate(Element* parent, const std::string& name) {
     return e;
 }
 
+// Keeps the shown entries of a row of controls centred on their parent, in their order and
+// one step apart, so a question with fewer choices or pairs than places is not pushed to the
+// left. It sits on an element that is always active, so it has started before any question.
+class CentredRow : public ComponentOf<CentredRow> {
+public:
+    std::vector<Ref<Element>> items;
+    float step = 0;
+
+    void Update() override {
+        std::vector<Element*> shown;
+        for (const auto& r : items)
+            if (Element* e = r.get(); e && e->activeSelf()) shown.push_back(e);
+        for (size_t i = 0; i < shown.size(); ++i)
+            shown[i]->anchoredPosition.x = (float(i) - float(shown.size() - 1) / 2) * step;
+    }
+};
+
+void centreRow(Element* holder, std::vector<Ref<Element>> items, float step) {
+    auto* row = holder->add<CentredRow>();
+    row->items = std::move(items);
+    row->step = step;
+}
+
+// The rows of the question panels.
+void buildQuestionRows(Element* holder, LessonHanderl& l) {
+    std::vector<Ref<Element>> pictures, firstRow, secondRow;
+    for (auto& r : l.ChoosesImageComponnetArray) pictures.emplace_back(r.get() ? r->element() : nullptr);
+    const size_t perRow = l.ConnectRawImageArray.size() / 2;
+    for (size_t i = 0; i < l.ConnectRawImageArray.size(); ++i)
+        (i < perRow ? firstRow : secondRow).emplace_back(l.ConnectRawImageArray[i]->element());
+    centreRow(holder, l.ChoosesTextBTNArray, theme::choiceButtonWidth + 16);
+    centreRow(holder, pictures, theme::pictureChoiceSize + 30);
+    centreRow(holder, firstRow, theme::slotWidth + theme::slotSpacing);
+    centreRow(holder, secondRow, theme::slotWidth + theme::slotSpacing);
+}
+
 // --- the catalogue canvas --------------------------------------------------------------------
 
 void buildCatalogue(Element* canvas, StartApp& w) {
@@ -262,9 +298,9 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     l.MCQ_Panel = mcq;
     l.MCQImgePanel = mcqImages;
 
-    // Completion: the answer field and its two buttons.
+    // Completion: the answer field and its two buttons, centred as one row.
     Element* com = box(canvas, "CompleteAnsPanel", kBottom, {0, kStripCenter}, stripSize);
-    Element* field = box(com, "CompleteInputTextField", kCenter, {-200, 0}, {600, 68});
+    Element* field = box(com, "CompleteInputTextField", kCenter, {-254, 0}, {600, 68});
     fill(field, theme::inputField);
     auto* input = field->add<InputField>();
     input->textComponent = label(field, "Text", "", theme::choiceFont, theme::text, TextAnchor::MiddleLeft);
@@ -274,8 +310,8 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     input->placeholder = hint;
     l.CompleteInputTextField = input;
     l.ShowMyAnsweButton =
-        button(com, "ShowMyAnsweButton", "Show answer", kCenter, {240, 0}, {240, 68}, theme::barButton);
-    l.CheckMyAnsweButton = button(com, "CheckMyAnsweButton", "Check", kCenter, {500, 0}, {220, 68}, theme::trueButton);
+        button(com, "ShowMyAnsweButton", "Show answer", kCenter, {190, 0}, {240, 68}, theme::barButton);
+    l.CheckMyAnsweButton = button(com, "CheckMyAnsweButton", "Check", kCenter, {446, 0}, {220, 68}, theme::trueButton);
     com->SetActive(false);
     l.CompleteAnsPanel = com;
 
@@ -286,8 +322,8 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     for (int i = 0; i < kMatchingSlotCount; ++i) {
         const std::string n = std::to_string(i + 1);
         const int col = i % perRow;
-        const float x = (float(col) - float(perRow - 1) / 2) * (theme::slotWidth + 60);
-        const float y = i < perRow ? 90.f : -90.f;
+        const float x = (float(col) - float(perRow - 1) / 2) * (theme::slotWidth + theme::slotSpacing);
+        const float y = (i < perRow ? 1.f : -1.f) * (theme::slotHeight + theme::slotRowGap) / 2;
         Element* slot = box(match, "ConnectRawImageArray" + n, kCenter, {x, y}, {theme::slotWidth, theme::slotHeight});
         auto* raw = slot->add<RawImage>();
         slot->add<Button>();
@@ -302,7 +338,7 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
         l.ConnectRawImageArray.emplace_back(raw);
         l.ConnectTextArray.emplace_back(t);
     }
-    // The lines are drawn over the slots they join.
+    // The lines are drawn after the slots, in the gap between the rows.
     Element* lines = match->addChild("AllLinesContainer");
     lines->stretch();
     for (int i = 0; i < kMatchingLineCount; ++i) {
@@ -311,7 +347,7 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
         auto* drawn = line->add<UILine>();
         drawn->color = theme::line;
         drawn->lineThickness = theme::lineThickness;
-        // From border to border, so a line never covers the words it joins.
+        // Between the facing sides of the two slots: a line runs between the rows, over no slot.
         line->add<LineConnector>()->attach = LineConnector::Attach::Edge;
         line->SetActive(false);
         l.ConnectionLineContainer.emplace_back(line);
@@ -409,6 +445,7 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildBoardsAndVideo(lesson, *player, *app);
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
+    buildQuestionRows(scene.create("QuestionRows"), *player);
     app->ConnectMainPanel = player->ConnectMainPanel;
 }
 

@@ -70,8 +70,11 @@ inline constexpr float navButtonHeight = 64;
 inline constexpr float choiceButtonWidth = 200;
 inline constexpr float choiceButtonHeight = 64;
 inline constexpr float pictureChoiceSize = 190;
-inline constexpr float slotWidth = 220;
-inline constexpr float slotHeight = 120;
+// Matching slots are square: their pictures are shown whole, without being stretched.
+inline constexpr float slotWidth = 136;
+inline constexpr float slotHeight = 136;
+inline constexpr float slotSpacing = 64;   // between the slots of a row
+inline constexpr float slotRowGap = 56;    // between the two rows, where the lines run
 inline constexpr float lineThickness = 6;
 
 }  // namespace cb::theme

@@ -1,24 +1,10 @@
 #include "platform/ui/LineConnector.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "platform/ui/UILine.h"
 
 namespace cb {
-
-namespace {
-
-// How far from the centre, as a fraction of d, a ray leaves a box of half size h.
-float exitFraction(Vec2 half, Vec2 d) {
-    float t = std::numeric_limits<float>::infinity();
-    if (d.x != 0) t = std::min(t, half.x / std::fabs(d.x));
-    if (d.y != 0) t = std::min(t, half.y / std::fabs(d.y));
-    return t;
-}
-
-}  // namespace
 
 const char* attachName(LineConnector::Attach a) { return a == LineConnector::Attach::Edge ? "Edge" : "Pivot"; }
 
@@ -39,12 +25,17 @@ std::optional<std::array<Vec2, 2>> LineConnector::worldEnds() const {
     const Rect ra = a->worldRect(), rb = b->worldRect();
     const Vec2 ca{ra.x + ra.width / 2, ra.y + ra.height / 2};
     const Vec2 cb{rb.x + rb.width / 2, rb.y + rb.height / 2};
-    const Vec2 d = cb - ca;
-    const float ta = exitFraction({ra.width / 2, ra.height / 2}, d);
-    const float tb = exitFraction({rb.width / 2, rb.height / 2}, d);
-    // Boxes that touch or overlap leave no gap to draw in: centre to centre then.
-    if (!(ta + tb < 1)) return std::array<Vec2, 2>{ca, cb};
-    return std::array<Vec2, 2>{ca + d * ta, cb - d * tb};
+    if (ra.max().y <= rb.min().y || rb.max().y <= ra.min().y) {
+        const bool aBelow = ca.y < cb.y;
+        return std::array<Vec2, 2>{Vec2{ca.x, aBelow ? ra.max().y : ra.min().y},
+                                   Vec2{cb.x, aBelow ? rb.min().y : rb.max().y}};
+    }
+    if (ra.max().x <= rb.min().x || rb.max().x <= ra.min().x) {
+        const bool aLeft = ca.x < cb.x;
+        return std::array<Vec2, 2>{Vec2{aLeft ? ra.max().x : ra.min().x, ca.y},
+                                   Vec2{aLeft ? rb.min().x : rb.max().x, cb.y}};
+    }
+    return std::array<Vec2, 2>{ca, cb};
 }
 
 void LineConnector::refresh() {

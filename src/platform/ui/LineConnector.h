@@ -16,8 +16,10 @@ class UILine;
 // thickness are those of the UILine. Without both ends the line has no points.
 class LineConnector : public ComponentOf<LineConnector> {
 public:
-    // Where the line meets an end: its pivot, or the border of its rectangle on the way to
-    // the other end (so a line between two boxes does not cross their contents).
+    // Where the line meets an end: its pivot, or the middle of the side of its rectangle that
+    // faces the other end (top or bottom when the two lie one above the other, else left or
+    // right), so that a line between two rows of boxes runs between the rows and crosses no
+    // box. Rectangles that overlap both ways are joined centre to centre.
     enum class Attach { Pivot, Edge };
 
     std::array<Ref<Element>, 2> endpoints;

@@ -69,9 +69,12 @@ TEST_F(LineConnectorTest, EdgeAttachmentMeetsTheRectanglesBorders) {
     const Case cases[] = {
         {"side by side", {200, 300}, {600, 300}, {250, 300}, {550, 300}},
         {"one above the other", {400, 600}, {400, 200}, {400, 570}, {400, 230}},
-        // Slope 1/2: leaves A through its right side, B through its left side.
-        {"diagonal", {200, 200}, {600, 400}, {250, 225}, {550, 375}},
-        // Overlapping boxes leave no gap: centre to centre.
+        // Rows apart: the facing top and bottom, however far apart sideways.
+        {"diagonal", {200, 200}, {600, 400}, {200, 230}, {600, 370}},
+        {"diagonal, first above", {900, 700}, {200, 300}, {900, 670}, {200, 330}},
+        // Rows that overlap, columns apart: the facing sides.
+        {"sideways, a little higher", {200, 320}, {600, 300}, {250, 320}, {550, 300}},
+        // Overlapping boxes have no facing sides: centre to centre.
         {"overlapping", {200, 200}, {240, 210}, {200, 200}, {240, 210}},
     };
     for (const Case& k : cases) {
