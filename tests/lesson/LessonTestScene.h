@@ -20,7 +20,9 @@
 #include "platform/scene/Engine.h"
 #include "platform/text/Xml.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
+#include "platform/ui/UILine.h"
 #include "platform/ui/UiSystem.h"
 
 namespace cb::testing {
@@ -83,6 +85,10 @@ protected:
     static constexpr int kChoiceButtons = 4;
     static constexpr int kConnectSlots = 6;
     static constexpr int kLines = 3;
+    // The scene's counts; a derived fixture may change them in its constructor.
+    int choiceButtons = kChoiceButtons;
+    int connectSlots = kConnectSlots;
+    int lineCount = kLines;
 
     void SetUp() override {
         Log::setStderr(false);
@@ -168,7 +174,7 @@ protected:
         player->MCQ_Panel = mcq;
         Element* mcqImg = canvas->addChild("MCQImgePanel");
         player->MCQImgePanel = mcqImg;
-        for (int i = 1; i <= kChoiceButtons; ++i) {
+        for (int i = 1; i <= choiceButtons; ++i) {
             Button* b = button(mcq, "ChoosesTextBTNArray" + std::to_string(i));
             named<Text>(&b->go(), "Label");
             player->ChoosesTextBTNArray.push_back(&b->go());
@@ -187,17 +193,25 @@ protected:
 
         Element* connect = canvas->addChild("ConnectMainPanel");
         player->ConnectMainPanel = connect;
-        for (int i = 1; i <= kConnectSlots; ++i) {
+        for (int i = 1; i <= connectSlots; ++i) {
+            // Two rows: slots 1 to connectSlots/2 above, the rest below, as in the scene.
             Element* slot = connect->addChild("ConnectRawImageArray" + std::to_string(i));
+            const int perRow = connectSlots / 2;
+            slot->place({0.5f, 0.5f}, {float((i - 1) % perRow) * 150.f, i <= perRow ? 100.f : -100.f}, {120, 120});
             player->ConnectRawImageArray.push_back(slot->add<RawImage>());
             slot->add<Button>();
             slot->add<Outline>();
-            player->ConnectTextArray.push_back(named<Text>(connect, "ConnectTextArray" + std::to_string(i)));
+            // The label is a child of its slot, so the slot reads and is clicked as one control.
+            player->ConnectTextArray.push_back(named<Text>(slot, "ConnectTextArray" + std::to_string(i)));
         }
         Element* lines = canvas->addChild("AllLinesContainer");
         player->AllLinesContainer = lines;
-        for (int i = 1; i <= kLines; ++i)
-            player->ConnectionLineContainer.push_back(lines->addChild("ConnectionLineContainer" + std::to_string(i)));
+        for (int i = 1; i <= lineCount; ++i) {
+            Element* line = lines->addChild("ConnectionLineContainer" + std::to_string(i));
+            line->add<UILine>();
+            line->add<LineConnector>();
+            player->ConnectionLineContainer.push_back(line);
+        }
         player->DummyPoint0 = canvas->addChild("DummyPoint0");
         player->DummyPoint1 = canvas->addChild("DummyPoint1");
         player->right_AnswersCaseImageObject = canvas->addChild("right_AnswersCaseImageObject");
