@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/ui/ScrollRect.h"
-#include "platform/ui/UiGeometry.h"
+#include "platform/ui/TrackGeometry.h"
 
 namespace cb {
 
@@ -42,61 +42,29 @@ void Scrollbar::setNumberOfSteps(int n) {
     set(value_, true);
 }
 
-int Scrollbar::axis() const {
-    return (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-}
-
-bool Scrollbar::reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
-
 Element* Scrollbar::container() const {
     if (auto* h = handleRect.get(); h && h->parent()) return h->parent();
     return element();
 }
 
 void Scrollbar::updateVisuals() {
-    Element* h = handleRect.get();
-    if (!h) return;
-    int ax = axis();
-    float movement = value_ * (1 - size_);
-    Vec2 amin{0, 0}, amax{1, 1};
-    if (reversed()) {
-        axisRef(amin, ax) = 1 - movement - size_;
-        axisRef(amax, ax) = 1 - movement;
-    } else {
-        axisRef(amin, ax) = movement;
-        axisRef(amax, ax) = movement + size_;
-    }
-    h->anchorMin = amin;
-    h->anchorMax = amax;
+    if (Element* h = handleRect.get()) placeTrackHandle(*h, value_, size_, trackAxisOf(direction));
 }
 
 void Scrollbar::dragTo(Vec2 screenPoint) {
     Element* c = container();
-    Vec2 local;
-    if (!c || !screenToLocal(*c, screenPoint, local)) return;
-    Rect r = c->localRect();
-    int ax = axis();
-    float length = axisOf(r.size(), ax);
-    float remaining = length * (1 - size_);
-    if (remaining <= 0) return;
-    // Where the handle's leading edge would be with the grab point under the pointer.
-    float corner = axisOf(local - r.min(), ax) - offset_ - length * size_ / 2;
-    float v = clamp01(corner / remaining);
-    setValue(reversed() ? 1 - v : v);
+    if (!c) return;
+    if (auto v = trackValueAt(*c, screenPoint, offset_, size_, trackAxisOf(direction))) setValue(*v);
 }
 
 void Scrollbar::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
     if (!IsInteractable()) return;
-    offset_ = 0;
-    Element* h = handleRect.get();
-    Vec2 local;
-    if (h && h->containsScreenPoint(e.screenPosition) && screenToLocal(*h, e.screenPosition, local)) {
-        offset_ = axisOf(local - h->localRect().center(), axis());
-        return;
-    }
-    // A press on the track brings the handle's middle there.
-    dragTo(e.screenPosition);
+    // Grabbing the handle keeps it under the pointer; a press on the track brings the
+    // handle's middle there.
+    auto grab = handleGrabOffset(handleRect.get(), e.screenPosition, trackAxisOf(direction).axis);
+    offset_ = grab.value_or(0);
+    if (!grab) dragTo(e.screenPosition);
 }
 
 void Scrollbar::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
@@ -115,8 +83,7 @@ void Scrollbar::writeState(Json& out) const {
     out["value"] = value_;
     out["size"] = size_;
     out["numberOfSteps"] = numberOfSteps_;
-    static const char* const dirs[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
-    out["direction"] = dirs[int(direction)];
+    out["direction"] = trackDirectionName(direction);
     Selectable::writeState(out);
 }
 

@@ -49,8 +49,6 @@ private:
     friend class ScrollRect;
     void set(float v, bool notify);
     float stepped(float v) const;
-    int axis() const;
-    bool reversed() const;
     Element* container() const;
     void dragTo(Vec2 screenPoint);
     float value_ = 0;

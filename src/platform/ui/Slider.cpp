@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/TrackGeometry.h"
 #include "platform/ui/UiGeometry.h"
 
 namespace cb {
@@ -53,12 +54,6 @@ float Slider::normalizedValue() const {
 
 void Slider::setNormalizedValue(float n) { setValue(lerp(minValue_, maxValue_, clamp01(n))); }
 
-int Slider::axis() const {
-    return (direction == Direction::LeftToRight || direction == Direction::RightToLeft) ? 0 : 1;
-}
-
-bool Slider::reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
-
 Element* Slider::clickRect() const {
     if (auto* h = handleRect.get(); h && h->parent()) return h->parent();
     if (auto* f = fillRect.get(); f && f->parent()) return f->parent();
@@ -67,48 +62,32 @@ Element* Slider::clickRect() const {
 
 void Slider::updateVisuals() {
     float n = normalizedValue();
-    int ax = axis();
+    TrackAxis t = trackAxisOf(direction);
     if (auto* f = fillRect.get()) {
         Vec2 amin{0, 0}, amax{1, 1};
-        if (reversed())
-            axisRef(amin, ax) = 1 - n;
+        if (t.reversed)
+            axisRef(amin, t.axis) = 1 - n;
         else
-            axisRef(amax, ax) = n;
+            axisRef(amax, t.axis) = n;
         f->anchorMin = amin;
         f->anchorMax = amax;
     }
-    if (auto* h = handleRect.get()) {
-        Vec2 amin{0, 0}, amax{1, 1};
-        axisRef(amin, ax) = axisRef(amax, ax) = reversed() ? 1 - n : n;
-        h->anchorMin = amin;
-        h->anchorMax = amax;
-    }
+    if (auto* h = handleRect.get()) placeTrackHandle(*h, n, 0, t);
 }
 
 void Slider::dragTo(Vec2 screenPoint) {
     Element* c = clickRect();
-    Vec2 local;
-    if (!c || !screenToLocal(*c, screenPoint, local)) return;
-    Rect r = c->localRect();
-    int ax = axis();
-    float size = axisOf(r.size(), ax);
-    if (size <= 0) return;
-    float v = clamp01((axisOf(local - r.min(), ax) - offset_) / size);
-    setNormalizedValue(reversed() ? 1 - v : v);
+    if (!c) return;
+    if (auto v = trackValueAt(*c, screenPoint, offset_, 0, trackAxisOf(direction))) setNormalizedValue(*v);
 }
 
 void Slider::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
     if (!IsInteractable()) return;
-    offset_ = 0;
     // Grabbing the handle keeps it under the pointer; a press on the track jumps there.
-    Element* h = handleRect.get();
-    Vec2 local;
-    if (h && h->containsScreenPoint(e.screenPosition) && screenToLocal(*h, e.screenPosition, local)) {
-        offset_ = axisOf(local - h->localRect().center(), axis());
-        return;
-    }
-    dragTo(e.screenPosition);
+    auto grab = handleGrabOffset(handleRect.get(), e.screenPosition, trackAxisOf(direction).axis);
+    offset_ = grab.value_or(0);
+    if (!grab) dragTo(e.screenPosition);
 }
 
 void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
@@ -125,8 +104,7 @@ void Slider::writeState(Json& out) const {
     out["minValue"] = minValue_;
     out["maxValue"] = maxValue_;
     out["wholeNumbers"] = wholeNumbers_;
-    static const char* const dirs[] = {"LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom"};
-    out["direction"] = dirs[int(direction)];
+    out["direction"] = trackDirectionName(direction);
     Selectable::writeState(out);
 }
 

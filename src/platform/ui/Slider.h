@@ -47,8 +47,6 @@ public:
 private:
     void set(float v, bool notify);
     float clampValue(float v) const;
-    int axis() const;
-    bool reversed() const;
     Element* clickRect() const;
     void dragTo(Vec2 screenPoint);
     float minValue_ = 0;
