@@ -3,37 +3,19 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
+
+#include "platform/media/FfmpegCommon.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
 }
 
 namespace cb {
-namespace detail {
-
-// FFmpeg would print its own diagnostics on stderr for every bad file; callers get the
-// reason as an error text instead. Shared with the video decoder.
-void prepareFfmpeg() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
-
-std::string ffmpegError(int code) {
-    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buffer, sizeof buffer);
-    return buffer;
-}
-
-}  // namespace detail
-
 namespace {
 
-using detail::ffmpegError;
+using namespace detail;
 
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -86,13 +68,10 @@ public:
 
     bool openFile(const std::string& path, std::string* error) {
         name_ = path;
-        const int rc = avformat_open_input(&format_, path.c_str(), nullptr, nullptr);
-        if (rc < 0) {
-            setError(error, name_ + ": " + (rc == AVERROR_INVALIDDATA ? "not a sound file (" + ffmpegError(rc) + ")"
-                                                                     : ffmpegError(rc)));
-            return false;
-        }
-        return findStreams(error);
+        std::string reason;
+        if (openContainerFile(path, "sound", format_, reason)) return true;
+        setError(error, std::move(reason));
+        return false;
     }
 
     bool openMemory(std::span<const uint8_t> bytes, std::string* error) {
@@ -134,12 +113,10 @@ public:
 
 private:
     bool findStreams(std::string* error) {
-        const int rc = avformat_find_stream_info(format_, nullptr);
-        if (rc < 0) {
-            setError(error, name_ + ": cannot read stream information (" + ffmpegError(rc) + ")");
-            return false;
-        }
-        return true;
+        std::string reason;
+        if (readStreamInfo(format_, name_, reason)) return true;
+        setError(error, std::move(reason));
+        return false;
     }
 
     AVFormatContext* format_ = nullptr;
@@ -166,15 +143,6 @@ int findAudioStream(const Input& input, const AVCodec** decoder, std::string* er
     return index;
 }
 
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct SwrDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
@@ -285,9 +253,7 @@ std::optional<PcmAudio> decode(Input& input, std::string* error) {
     if (streamIndex < 0) return std::nullopt;
     AVFormatContext* format = input.format();
     AVStream* stream = format->streams[streamIndex];
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        if (static_cast<int>(i) != streamIndex) format->streams[i]->discard = AVDISCARD_ALL;
-    }
+    discardOtherStreams(format, streamIndex);
 
     std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
     std::unique_ptr<AVPacket, PacketDeleter> packet(av_packet_alloc());
@@ -296,9 +262,7 @@ std::optional<PcmAudio> decode(Input& input, std::string* error) {
         setError(error, input.name() + ": out of memory");
         return std::nullopt;
     }
-    int rc = avcodec_parameters_to_context(codec.get(), stream->codecpar);
-    codec->pkt_timebase = stream->time_base;
-    if (rc >= 0) rc = avcodec_open2(codec.get(), decoder, nullptr);
+    const int rc = openDecoder(codec.get(), decoder, stream);
     if (rc < 0) {
         setError(error, input.name() + ": cannot open the " + decoder->name + " decoder (" + ffmpegError(rc) + ")");
         return std::nullopt;
@@ -352,33 +316,28 @@ std::optional<PcmAudio> decode(Input& input, std::string* error) {
 }  // namespace
 
 std::optional<PcmAudio> decodeAudioFile(const std::string& path, std::string* error) {
-    detail::prepareFfmpeg();
+    prepareFfmpeg();
     Input input;
     if (!input.openFile(path, error)) return std::nullopt;
     return decode(input, error);
 }
 
 std::optional<PcmAudio> decodeAudioMemory(std::span<const uint8_t> bytes, std::string* error) {
-    detail::prepareFfmpeg();
+    prepareFfmpeg();
     Input input;
     if (!input.openMemory(bytes, error)) return std::nullopt;
     return decode(input, error);
 }
 
 std::optional<double> probeAudioLength(const std::string& path, std::string* error) {
-    detail::prepareFfmpeg();
+    prepareFfmpeg();
     Input input;
     if (!input.openFile(path, error)) return std::nullopt;
     const AVCodec* decoder = nullptr;
     const int streamIndex = findAudioStream(input, &decoder, error);
     if (streamIndex < 0) return std::nullopt;
     const AVStream* stream = input.format()->streams[streamIndex];
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    }
-    if (input.format()->duration != AV_NOPTS_VALUE && input.format()->duration > 0) {
-        return static_cast<double>(input.format()->duration) / AV_TIME_BASE;
-    }
+    if (auto seconds = statedSeconds(input.format(), stream)) return seconds;
     setError(error, input.name() + ": length unknown");
     return std::nullopt;
 }

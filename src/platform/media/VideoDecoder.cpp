@@ -3,23 +3,17 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/media/FfmpegCommon.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
 #include <libswscale/swscale.h>
 }
 
 namespace cb {
-namespace detail {
-// Defined with the audio decoder.
-void prepareFfmpeg();
-std::string ffmpegError(int code);
-}  // namespace detail
-
 namespace {
 
-using detail::ffmpegError;
+using namespace detail;
 
 struct FormatCloser {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -29,17 +23,9 @@ using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
 // Opens a container and finds its picture stream; fills info. Returns the stream index or -1.
 int openVideo(const std::string& path, FormatPtr& format, VideoInfo& info, std::string& error) {
     AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        error = path + ": " + (rc == AVERROR_INVALIDDATA ? "not a video file (" + ffmpegError(rc) + ")" : ffmpegError(rc));
-        return -1;
-    }
+    const bool opened = openContainerFile(path, "video", raw, error);
     format.reset(raw);
-    rc = avformat_find_stream_info(raw, nullptr);
-    if (rc < 0) {
-        error = path + ": cannot read stream information (" + ffmpegError(rc) + ")";
-        return -1;
-    }
+    if (!opened) return -1;
     const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     // A cover picture in a sound file is not a video.
     if (index < 0 || (raw->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
@@ -60,26 +46,13 @@ int openVideo(const std::string& path, FormatPtr& format, VideoInfo& info, std::
     info.width = stream->codecpar->width;
     info.height = stream->codecpar->height;
     info.frameRate = av_q2d(rate);
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-        info.durationSeconds = static_cast<double>(stream->duration) * av_q2d(stream->time_base);
-    } else if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0) {
-        info.durationSeconds = static_cast<double>(raw->duration) / AV_TIME_BASE;
-    }
+    info.durationSeconds = statedSeconds(raw, stream).value_or(0.0);
     info.frameCount = stream->nb_frames > 0 ? stream->nb_frames
                                             : static_cast<int64_t>(std::llround(info.durationSeconds * info.frameRate));
     info.hasAudio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
     return index;
 }
 
-struct CodecDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct SwsDeleter {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
@@ -140,7 +113,7 @@ struct VideoDecoder::Impl {
     }
 
     bool openLocked(const std::string& file, std::string* error) {
-        detail::prepareFfmpeg();
+        prepareFfmpeg();
         reset();
         path = file;
         lastError.clear();
@@ -152,9 +125,7 @@ struct VideoDecoder::Impl {
             return fail(reason);
         }
         AVStream* stream = format->streams[streamIndex];
-        for (unsigned i = 0; i < format->nb_streams; ++i) {
-            if (static_cast<int>(i) != streamIndex) format->streams[i]->discard = AVDISCARD_ALL;
-        }
+        discardOtherStreams(format.get(), streamIndex);
         const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) {
             reason = file + ": no decoder for its video codec";
@@ -162,12 +133,7 @@ struct VideoDecoder::Impl {
             codec.reset(avcodec_alloc_context3(decoder));
             packet.reset(av_packet_alloc());
             pending.reset(av_frame_alloc());
-            int rc = codec && packet && pending ? avcodec_parameters_to_context(codec.get(), stream->codecpar)
-                                                : AVERROR(ENOMEM);
-            if (rc >= 0) {
-                codec->pkt_timebase = stream->time_base;
-                rc = avcodec_open2(codec.get(), decoder, nullptr);
-            }
+            const int rc = codec && packet && pending ? openDecoder(codec.get(), decoder, stream) : AVERROR(ENOMEM);
             if (rc < 0) reason = file + ": cannot open the " + decoder->name + " decoder (" + ffmpegError(rc) + ")";
         }
         if (!reason.empty()) {
@@ -412,7 +378,7 @@ std::optional<PcmAudio> VideoDecoder::decodeAudioTrack(std::string* error) {
 }
 
 std::optional<VideoInfo> probeVideo(const std::string& path, std::string* error) {
-    detail::prepareFfmpeg();
+    prepareFfmpeg();
     FormatPtr format;
     VideoInfo info;
     std::string reason;

@@ -1,0 +1,63 @@
+#include "platform/media/FfmpegCommon.h"
+
+#include <mutex>
+
+namespace cb::detail {
+
+// FFmpeg would print its own diagnostics on stderr for every bad file; callers get the
+// reason as an error text instead.
+void prepareFfmpeg() {
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+std::string ffmpegError(int code) {
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool openContainerFile(const std::string& path, const char* kind, AVFormatContext*& format, std::string& error) {
+    const int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    if (rc < 0) {
+        error = path + ": " +
+                (rc == AVERROR_INVALIDDATA ? "not a " + std::string(kind) + " file (" + ffmpegError(rc) + ")"
+                                           : ffmpegError(rc));
+        return false;
+    }
+    return readStreamInfo(format, path, error);
+}
+
+bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error) {
+    const int rc = avformat_find_stream_info(format, nullptr);
+    if (rc < 0) {
+        error = name + ": cannot read stream information (" + ffmpegError(rc) + ")";
+        return false;
+    }
+    return true;
+}
+
+void discardOtherStreams(AVFormatContext* format, int keep) {
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (static_cast<int>(i) != keep) format->streams[i]->discard = AVDISCARD_ALL;
+    }
+}
+
+int openDecoder(AVCodecContext* codec, const AVCodec* decoder, const AVStream* stream) {
+    const int rc = avcodec_parameters_to_context(codec, stream->codecpar);
+    if (rc < 0) return rc;
+    codec->pkt_timebase = stream->time_base;
+    return avcodec_open2(codec, decoder, nullptr);
+}
+
+std::optional<double> statedSeconds(const AVFormatContext* format, const AVStream* stream) {
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+        return static_cast<double>(stream->duration) * av_q2d(stream->time_base);
+    }
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+        return static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    return std::nullopt;
+}
+
+}  // namespace cb::detail

@@ -1,0 +1,44 @@
+#pragma once
+// Internal to the platform's decoders: it includes FFmpeg, so no header outside
+// src/platform/ may include it.
+#include <optional>
+#include <string>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+namespace cb::detail {
+
+// Silences FFmpeg's own logging once per process; call before any FFmpeg use.
+void prepareFfmpeg();
+std::string ffmpegError(int code);
+
+struct CodecDeleter {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct PacketDeleter {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameDeleter {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+
+// Opens a container file and reads its stream information. `kind` ("sound", "video") names
+// what the file should have been when FFmpeg does not recognise it. The caller owns
+// `format` afterwards, also on failure (null when nothing was opened).
+bool openContainerFile(const std::string& path, const char* kind, AVFormatContext*& format, std::string& error);
+// `name` begins the error text.
+bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error);
+
+// Demuxes only the stream that is decoded.
+void discardOtherStreams(AVFormatContext* format, int keep);
+
+// Sets the codec up from the stream and opens it; an FFmpeg result code.
+int openDecoder(AVCodecContext* codec, const AVCodec* decoder, const AVStream* stream);
+
+// The length the container states, stream first; nullopt when it states none.
+std::optional<double> statedSeconds(const AVFormatContext* format, const AVStream* stream);
+
+}  // namespace cb::detail
