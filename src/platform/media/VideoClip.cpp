@@ -1,6 +1,16 @@
 #include "platform/media/VideoClip.h"
 
+#include "platform/media/VideoDecoder.h"
+
 namespace cb {
+
+void VideoClip::setInfo(const VideoInfo& info) {
+    frameCount = info.frameCount;
+    frameRate = info.frameRate;
+    width = info.width;
+    height = info.height;
+    hasAudio = info.hasAudio;
+}
 
 void VideoClip::setAudioTrackSource(AudioTrackSource source) {
     std::lock_guard lock(mutex_);

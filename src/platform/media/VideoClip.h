@@ -9,6 +9,8 @@
 
 namespace cb {
 
+struct VideoInfo;
+
 // A probed video: its facts, and where its file is so a decoder can open it.
 class VideoClip {
 public:
@@ -28,6 +30,9 @@ public:
     int width = 0;
     int height = 0;
     bool hasAudio = false;
+
+    // Takes frameCount, frameRate, size and hasAudio from a probe.
+    void setInfo(const VideoInfo& info);
 
     // Seconds: frameCount / frameRate.
     double length() const { return frameRate > 0 ? double(frameCount) / frameRate : 0.0; }

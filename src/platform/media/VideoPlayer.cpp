@@ -92,11 +92,7 @@ void VideoPlayer::Prepare() {
             auto c = std::make_shared<VideoClip>();
             c->path = url_;
             c->filePath = file;
-            c->frameCount = info->frameCount;
-            c->frameRate = info->frameRate;
-            c->width = info->width;
-            c->height = info->height;
-            c->hasAudio = info->hasAudio;
+            c->setInfo(*info);
             c->setAudioTrackSource([file, name = url_]() -> std::shared_ptr<AudioClip> {
                 VideoDecoder decoder;
                 std::string why;

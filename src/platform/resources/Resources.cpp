@@ -295,11 +295,7 @@ std::shared_ptr<VideoClip> Resources::LoadVideoClip(std::string_view pathView) {
     auto clip = std::make_shared<VideoClip>();
     clip->path = path;
     clip->filePath = real;
-    clip->frameCount = info->frameCount;
-    clip->frameRate = info->frameRate;
-    clip->width = info->width;
-    clip->height = info->height;
-    clip->hasAudio = info->hasAudio;
+    clip->setInfo(*info);
     if (!real.empty()) {
         clip->setAudioTrackSource([real, path]() -> std::shared_ptr<AudioClip> {
             VideoDecoder decoder;
