@@ -1,5 +1,6 @@
 #include "shell/Trace.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -15,6 +16,13 @@ void Trace(const Ref<Text>& label, std::string_view line) {
             t->text = std::string(line);
         else
             t->text += "\n" + std::string(line);
+        size_t lines = size_t(std::count(t->text.begin(), t->text.end(), '\n')) + 1;
+        if (lines > traceLabelMaxLines) {
+            // Drop the oldest lines, keeping the newest traceLabelMaxLines.
+            size_t drop = lines - traceLabelMaxLines, pos = 0;
+            for (size_t i = 0; i < drop; ++i) pos = t->text.find('\n', pos) + 1;
+            t->text.erase(0, pos);
+        }
     }
 }
 
