@@ -257,6 +257,6 @@ void BM_LearnerWalk(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
     state.SetLabel("worst frame: " + w.worstFrame());
 }
-BENCHMARK(BM_LearnerWalk)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LearnerWalk)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

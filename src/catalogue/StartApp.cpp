@@ -295,6 +295,8 @@ void StartApp::UnloadLesson() {
         Resources::Release(LessonXMLAset);
         LessonXMLAset.reset();
     }
+    // The lesson's pictures and sounds are gone from the model: let go of what nothing holds.
+    Resources::UnloadUnusedAssets();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,9 @@
 #include "platform/resources/Resources.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -336,6 +340,11 @@ size_t Resources::UnloadUnusedAssets() {
     size_t total = 0;
     // Dropping a sprite can leave its texture unused: repeat until nothing more goes.
     while (size_t n = std::erase_if(s.cache, [](const auto& e) { return e.second.use_count() == 1; })) total += n;
+#ifdef __GLIBC__
+    // Pictures are decoded on worker threads, whose allocator pools keep freed pages;
+    // hand them back so memory stays flat while lessons come and go.
+    malloc_trim(0);
+#endif
     return total;
 }
 
