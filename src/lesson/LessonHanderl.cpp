@@ -654,9 +654,13 @@ void LessonHanderl::setImage(const std::string& CurntSubtext) {
         setRectSize(picture, {w, CurntSubtext == Null_text_Xml_KeyWord ? OrigianlSubTextHeight + OrignalPicHight
                                                                        : OrignalPicHight});
         fitter->aspectRatio = ratio;
+        // The fitter reshapes the element as soon as its ratio or size changes, so the width
+        // tested next is the fitted one.
+        fitter->apply();
         if (picture->size().x > float(main_Refrence_width)) {
             fitter->aspectRatio = ratio;
             setRectSize(picture, {float(main_Refrence_width), OrignalPicHight});
+            fitter->apply();
         }
     }
     Trace("----Aspict raio-------> " + traceNumber(fitter ? fitter->aspectRatio : ratio));

@@ -79,7 +79,9 @@ TEST_F(LessonPresentationTest, PictureOfNormalStepWithText) {
     EXPECT_EQ(player->ImageContainerComponent->texture, player->ImageForParagraphes_2D_List[0][0]);
     EXPECT_EQ(player->ImageContainerComponent_FullScreen->texture, player->ImageForParagraphes_2D_List[0][0]);
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::HeightControlsWidth);
-    EXPECT_EQ(pictureSize(), Vec2(800, 400));
+    // 800 wide at the picture height, then fitted at once: the height decides the width.
+    EXPECT_FLOAT_EQ(pictureSize().x, 400 * 800.f / 600.f);
+    EXPECT_FLOAT_EQ(pictureSize().y, 400);
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectRatio, 800.f / 600.f);
     EXPECT_EQ(player->Image_ASpecRatFilterComp_FullScreen->aspectRatio, 800.f / 600.f);
     EXPECT_EQ(linesStartingWith("----Aspict raio-------> "), (Strings{"----Aspict raio-------> 1.3333334"}));
@@ -90,16 +92,17 @@ TEST_F(LessonPresentationTest, WidePicturesAreHeldToTheReferenceWidth) {
     addPicture("P_1_1", 2000, 500);
     addPicture("P_1_2", 800, 600);
     start(normalParagraphs({2}));
-    // 2000 wide at first, then brought back to the reference width at the picture height.
-    EXPECT_EQ(pictureSize(), Vec2(1440, 400));
+    // Fitted to 1600 x 400, held to 1440 x 400, and fitted again: the height still decides.
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectRatio, 4.f);
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::HeightControlsWidth);
-    runFrames(1);  // the fitter lets the height decide: 1600 wide
     EXPECT_FLOAT_EQ(pictureSize().x, 1600);
-    // The next step sees the width the last one left, wider than the reference.
+    runFrames(1);
+    EXPECT_FLOAT_EQ(pictureSize().x, 1600);
+    // The next step sees the width the last one left, wider than the reference: the width
+    // decides, and the 800 x 600 picture keeps its own shape.
     next();
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::WidthControlsHeight);
-    EXPECT_EQ(pictureSize(), Vec2(800, 400));
+    EXPECT_EQ(pictureSize(), Vec2(800, 600));
 }
 
 TEST_F(LessonPresentationTest, SizingWithoutPictureOrWithoutText) {
@@ -115,8 +118,9 @@ TEST_F(LessonPresentationTest, SizingWithoutPictureOrWithoutText) {
         {"TF", "words", false, {1000, 200}, true, {}},
         {"NRL", "NULLTEXT", false, {1000, 200}, false, {}},
         {"NRL", "NULL TEXT", false, {1000, 600}, false, {}},  // hidden, yet enlarged: exact comparison there
-        {"NRL", "NULLTEXT", true, {1000, 200}, false, {640, 600}},
-        {"TF", "NULLTEXT", true, {1000, 200}, false, {640, 600}},
+        // 600 high (text and picture places), 4:3 fitted from the height.
+        {"NRL", "NULLTEXT", true, {1000, 200}, false, {800, 600}},
+        {"TF", "NULLTEXT", true, {1000, 200}, false, {800, 600}},
     };
     for (const auto& c : cases) {
         provider->remove(lessonPath("P_1_1.png"));
