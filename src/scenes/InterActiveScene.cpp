@@ -203,8 +203,15 @@ void buildTitleBar(Element* canvas, LessonHanderl& l) {
     auto* box = fill(toggle, theme::toggleBox);
     auto* t = toggle->add<Toggle>();
     t->targetGraphic = box;
+    // A visible frame, so the box reads as a box when it is off.
+    Element* frame = toggle->addChild("CheckFrame");
+    frame->place({0, 0.5f}, {24, 0}, {32, 32});
+    fill(frame, theme::toggleFrame);
+    Element* inner = frame->addChild("CheckInner");
+    inner->stretch({3, 3}, {-3, -3});
+    fill(inner, theme::toggleBox);
     Element* check = toggle->addChild("Checkmark");
-    check->place({0, 0.5f}, {24, 0}, {28, 28});
+    check->place({0, 0.5f}, {24, 0}, {20, 20});
     t->graphic = fill(check, theme::toggleCheck);
     Element* caption = toggle->addChild("Label");
     caption->stretch({48, 0}, {-4, 0});

@@ -34,6 +34,7 @@ inline constexpr Color wrongCase = Color::rgba8(227, 0, 0);
 inline constexpr Color videoPort = Color::rgba8(0, 0, 0);
 inline constexpr Color toggleBox = Color::rgba8(255, 255, 255);
 inline constexpr Color toggleCheck = Color::rgba8(42, 157, 143);
+inline constexpr Color toggleFrame = Color::rgba8(38, 70, 83);
 inline constexpr Color trace = Color::rgba8(0, 0, 0, 160);
 
 // --- font sizes ---
