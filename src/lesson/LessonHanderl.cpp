@@ -22,6 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "lesson/Wiring.h"
 #include "shell/Trace.h"
 #include "shell/UIAnimation.h"
 
@@ -29,24 +30,8 @@ namespace cb {
 
 namespace {
 
-// Wiring may be missing in a reduced scene; showing or hiding nothing is then harmless.
-template <class T>
-void setActive(const Ref<T>& r, bool on) {
-    if (T* t = r.get()) {
-        if constexpr (std::is_same_v<T, Element>)
-            t->SetActive(on);
-        else
-            t->go().SetActive(on);
-    }
-}
-template <class T>
-Element* elementOf(const Ref<T>& r) {
-    T* t = r.get();
-    if constexpr (std::is_same_v<T, Element>)
-        return t;
-    else
-        return t ? t->element() : nullptr;
-}
+using wiring::elementOf;
+using wiring::setActive;
 
 // The rectangle's size, whatever its anchors.
 void setRectSize(Element* e, Vec2 size) {

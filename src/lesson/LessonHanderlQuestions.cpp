@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "lesson/LessonHanderl.h"
+#include "lesson/Wiring.h"
 #include "lesson/LessonText.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
@@ -20,15 +21,7 @@ namespace cb {
 
 namespace {
 
-template <class T>
-void setActive(const Ref<T>& r, bool on) {
-    if (T* t = r.get()) {
-        if constexpr (std::is_same_v<T, Element>)
-            t->SetActive(on);
-        else
-            t->go().SetActive(on);
-    }
-}
+using wiring::setActive;
 
 template <class T>
 T* at(const std::vector<Ref<T>>& v, int32_t i) {
