@@ -144,10 +144,12 @@ TEST_F(PointerTest, ExitInTheFrameTheHoveredElementIsHiddenOrDestroyed) {
     for (bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "hidden");
         auto* img = imageBox(root, "Hovered", {300, 300}, {100, 100});
-        auto* button = img->element()->add<Button>();
-        record(img->element(), {"exit"});
+        // Kept as a plain address: once destroyed, img is freed and must not be read.
+        Element* hovered = img->element();
+        auto* button = hovered->add<Button>();
+        record(hovered, {"exit"});
         auto* hider = root->add<Hider>();
-        hider->target = img->element();
+        hider->target = hovered;
         hider->destroyTarget = destroy;
         moveTo({300, 300});
         frames(1);
@@ -155,10 +157,10 @@ TEST_F(PointerTest, ExitInTheFrameTheHoveredElementIsHiddenOrDestroyed) {
         hider->armed = true;
         engine.frame();
         EXPECT_EQ(takeEvents(), (std::vector<std::string>{"exit Hovered"}));
-        EXPECT_FALSE(EventSystem::current()->isHovered(img->element()));
+        EXPECT_FALSE(EventSystem::current()->isHovered(hovered));
         if (!destroy) {
             EXPECT_FALSE(button->isPointerInside());
-            img->element()->destroy();
+            hovered->destroy();
         }
         hider->destroy();
         moveTo({800, 800});
