@@ -79,6 +79,12 @@ struct Renderer::Impl {
     bool owned = false;
     int width = 0, height = 0;
     int maxTextureWidth = 0, maxTextureHeight = 0;
+    // Pixel formats textures are made in (UNKNOWN = as the source comes). Software targets
+    // are ARGB8888, for which SDL has fast blitters with colour and alpha modulation (it falls
+    // back to its slow per-pixel blitter for an ABGR8888 target); pictures match the target and
+    // text runs keep the other channel order, so each copy takes the same blitter, with the
+    // same arithmetic, as on the former ABGR8888 target: the pixels are identical.
+    Uint32 pictureFormat = SDL_PIXELFORMAT_UNKNOWN, textFormat = SDL_PIXELFORMAT_UNKNOWN;
     uint64_t frame = 0;
     Stats stats;
 
@@ -161,6 +167,15 @@ struct Renderer::Impl {
             SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
             if (upload) SDL_BlitScaled(src, nullptr, upload, nullptr);
         }
+        if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
+            if (upload != src) SDL_FreeSurface(upload);
+            upload = converted;
+        }
+        if (!upload) {
+            SDL_FreeSurface(src);
+            return nullptr;
+        }
         SDL_Texture* device = nullptr;
         if (it != textures.end() && it->second.width == dw && it->second.height == dh) {
             // Same size (a video's next frame): update in place.
@@ -171,7 +186,7 @@ struct Renderer::Impl {
                 SDL_DestroyTexture(it->second.texture);
                 textures.erase(it);
             }
-            device = upload ? SDL_CreateTextureFromSurface(target, upload) : nullptr;
+            device = SDL_CreateTextureFromSurface(target, upload);
             if (device) {
                 SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
@@ -463,6 +478,11 @@ struct Renderer::Impl {
         if (font) {
             // White glyphs; the colour is applied when drawing so a colour change costs nothing.
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (s && textFormat != SDL_PIXELFORMAT_UNKNOWN && s->format->format != textFormat) {
+                SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, textFormat, 0);
+                SDL_FreeSurface(s);
+                s = converted;
+            }
             if (s) {
                 if (s->w <= maxTextureWidth && s->h <= maxTextureHeight) {
                     run.texture = SDL_CreateTextureFromSurface(target, s);
@@ -682,7 +702,9 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::software(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    impl->pictureFormat = SDL_PIXELFORMAT_ARGB8888;
+    impl->textFormat = SDL_PIXELFORMAT_ABGR8888;
     if (!impl->surface) return nullptr;
     impl->owned = true;
     impl->target = SDL_CreateSoftwareRenderer(impl->surface);
