@@ -111,6 +111,8 @@ struct Renderer::Impl {
     // The current clip in SDL pixels (top-down); none = the whole target.
     bool clipping = false;
     SDL_Rect clip{0, 0, 0, 0};
+    // While outlines are drawn: the pixels their graphic will cover next (none = draw whole).
+    const SDL_Rect* hole = nullptr;
     // Text labels of focused input fields get a caret.
     std::unordered_set<const Text*> caretLabels;
 
@@ -287,17 +289,57 @@ struct Renderer::Impl {
         drawGeometry(m, r, paint, c);
     }
 
-    void drawFill(SDL_FRect dst, SDL_Color c) {
-        // Cut the rectangle to what can be seen: huge elements cost nothing.
+    // Cuts a rectangle to what can be seen: huge elements cost nothing.
+    bool visiblePart(SDL_FRect dst, SDL_FRect& cut) const {
         SDL_Rect area = drawable();
         float x0 = std::max(dst.x, float(area.x)), y0 = std::max(dst.y, float(area.y));
         float x1 = std::min(dst.x + dst.w, float(area.x + area.w)), y1 = std::min(dst.y + dst.h, float(area.y + area.h));
-        if (x1 <= x0 || y1 <= y0) return;
-        SDL_FRect cut{x0, y0, x1 - x0, y1 - y0};
+        if (x1 <= x0 || y1 <= y0) return false;
+        cut = {x0, y0, x1 - x0, y1 - y0};
+        return true;
+    }
+
+    // The pixels SDL's software renderer fills for a float rectangle: position and size
+    // truncated, at least one pixel.
+    static SDL_Rect softwarePixels(const SDL_FRect& f) {
+        return {int(f.x), int(f.y), std::max(int(f.w), 1), std::max(int(f.h), 1)};
+    }
+
+    void drawFill(SDL_FRect dst, SDL_Color c) {
+        SDL_FRect cut;
+        if (!visiblePart(dst, cut)) return;
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(target, &cut);
+        SDL_Rect px, in;
+        if (!surface || !hole || !SDL_IntersectRect(&(px = softwarePixels(cut)), hole, &in)) {
+            SDL_RenderFillRectF(target, &cut);
+            return;
+        }
+        // Only what the graphic drawn next leaves showing: above, below, left and right of it.
+        const SDL_Rect parts[4] = {{px.x, px.y, px.w, in.y - px.y},
+                                   {px.x, in.y + in.h, px.w, px.y + px.h - in.y - in.h},
+                                   {px.x, in.y, in.x - px.x, in.h},
+                                   {in.x + in.w, in.y, px.x + px.w - in.x - in.w, in.h}};
+        for (const SDL_Rect& part : parts)
+            if (part.w > 0 && part.h > 0) SDL_RenderFillRect(target, &part);
+    }
+
+    // The pixels a graphic replaces outright when drawn: a plain opaque colour on a software
+    // target, axis-aligned. Outlines under it need not be blended there.
+    bool opaqueCover(const Graphic& g, const Element& e, const Affine2& m, SDL_Rect& out) const {
+        auto* img = dynamic_cast<const Image*>(&g);
+        if (!surface || !img || (img->sprite && img->sprite->texture) || img->type == Image::Type::Filled) return false;
+        if (toSdlColor(g.renderColor()).a != 255) return false;
+        if (!(nearly(m.b, 0) && nearly(m.c, 0) && m.a > 0 && m.d > 0)) return false;
+        Rect r = e.localRect();
+        if (r.width == 0 || r.height == 0) return false;
+        SDL_FPoint tl = toSdl(m.apply({r.x, r.y + r.height}));
+        SDL_FPoint br = toSdl(m.apply({r.x + r.width, r.y}));
+        SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y}, cut;
+        if (dst.w <= 0 || dst.h <= 0 || !visiblePart(dst, cut)) return false;
+        out = softwarePixels(cut);
+        return true;
     }
 
     void drawTexture(SDL_FRect dst, const Paint& paint, SDL_Color c) {
@@ -626,15 +668,19 @@ struct Renderer::Impl {
         }
         if (graphic) {
             // Outlines first, under the graphic: its shape again at each diagonal offset.
+            SDL_Rect cover;
+            bool covered = false;
             for (const auto& c : e.components()) {
                 auto* outline = dynamic_cast<const Outline*>(c.get());
                 if (!outline || !c->alive() || !c->enabled) continue;
                 Color oc = outline->effectColor * graphic->tint();
                 oc.a *= graphic->alpha() * (outline->useGraphicAlpha ? graphic->color.a : 1.f);
                 Vec2 d = outline->effectDistance;
+                if (!covered && (covered = opaqueCover(*graphic, e, m, cover))) hole = &cover;
                 for (Vec2 off : {Vec2{d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, d.y}, Vec2{-d.x, -d.y}})
                     drawGraphic(*graphic, e, m * Affine2::translate(off), oc, false);
             }
+            hole = nullptr;
             drawGraphic(*graphic, e, m, graphic->renderColor(), true);
         }
 
