@@ -113,6 +113,7 @@ struct Renderer::Impl {
     SDL_Rect clip{0, 0, 0, 0};
     // While outlines are drawn: the pixels their graphic will cover next (none = draw whole).
     const SDL_Rect* hole = nullptr;
+    bool clearPending = false;
     // Text labels of focused input fields get a caret.
     std::unordered_set<const Text*> caretLabels;
 
@@ -305,9 +306,24 @@ struct Renderer::Impl {
         return {int(f.x), int(f.y), std::max(int(f.w), 1), std::max(int(f.h), 1)};
     }
 
+    // Software targets are cleared just before the first drawing, and not at all when that
+    // drawing is an opaque fill of the whole target (the background usually is).
+    void clearNow() {
+        if (!clearPending) return;
+        clearPending = false;
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
+        SDL_RenderClear(target);
+    }
+
     void drawFill(SDL_FRect dst, SDL_Color c) {
         SDL_FRect cut;
         if (!visiblePart(dst, cut)) return;
+        if (clearPending && c.a == 255 && !hole) {
+            SDL_Rect px = softwarePixels(cut);
+            if (px.x <= 0 && px.y <= 0 && px.x + px.w >= width && px.y + px.h >= height) clearPending = false;
+        }
+        clearNow();
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
@@ -364,6 +380,7 @@ struct Renderer::Impl {
         SDL_SetTextureColorMod(paint.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(paint.texture, c.a);
         SDL_SetTextureBlendMode(paint.texture, paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        clearNow();
         SDL_RenderCopyF(target, paint.texture, &isrc, &fdst);
     }
 
@@ -404,6 +421,7 @@ struct Renderer::Impl {
             SDL_SetTextureAlphaMod(paint.texture, 255);
             SDL_SetTextureBlendMode(paint.texture, SDL_BLENDMODE_BLEND);
         }
+        clearNow();
         SDL_RenderGeometry(target, paint.texture, v, 4, indices, 6);
     }
 
@@ -484,6 +502,7 @@ struct Renderer::Impl {
         if (line.points.size() < 2 || line.lineThickness <= 0) return;
         SDL_Color c = toSdlColor(color);
         if (c.a == 0) return;
+        clearNow();
         SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         for (size_t i = 0; i + 1 < line.points.size(); ++i) {
@@ -721,12 +740,12 @@ struct Renderer::Impl {
         caretLabels.clear();
         clipping = false;
         applyClip();
-        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
-        SDL_RenderClear(target);
+        clearPending = true;
+        if (!surface) clearNow();
         float f = Canvas::scaleFactor();
         Affine2 canvas = Affine2::scale({f, f});
         for (Element* root : scene.roots()) drawElement(*root, canvas);
+        clearNow();
         clipping = false;
         applyClip();
         collect();
