@@ -67,6 +67,7 @@ struct Paint {
     SDL_FRect source{0, 0, 0, 0};
     int textureWidth = 0, textureHeight = 0;
     bool opaque = false;  // the texture has no transparent pixel
+    SDL_Rect ink{0, 0, -1, -1};  // the texels that are not fully transparent (w < 0: all)
     Color color;
 };
 
@@ -101,6 +102,7 @@ struct Renderer::Impl {
     struct CachedText {
         SDL_Texture* texture = nullptr;
         int width = 0, height = 0;
+        SDL_Rect ink{0, 0, 0, 0};  // the glyphs' texels; the rest is fully transparent
         uint64_t lastUsed = 0;
     };
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts;
@@ -377,6 +379,16 @@ struct Renderer::Impl {
         if (u1 <= u0 || v1 <= v0) return;
         SDL_Rect isrc{int(u0), int(v0), int(u1 - u0), int(v1 - v0)};
         SDL_FRect fdst{dst.x + (u0 - src.x) / sx, dst.y + (v0 - src.y) / sy, (u1 - u0) / sx, (v1 - v0) / sy};
+        // A 1:1 software copy leaves the pixels under fully transparent texels as they are, so
+        // only the inked part is copied, at the pixels SDL would put it (positions truncated).
+        if (surface && paint.ink.w >= 0) {
+            SDL_Rect px{int(fdst.x), int(fdst.y), int(fdst.w), int(fdst.h)}, inked;
+            if (px.w == isrc.w && px.h == isrc.h) {
+                if (!SDL_IntersectRect(&isrc, &paint.ink, &inked)) return;
+                fdst = {float(px.x + inked.x - isrc.x), float(px.y + inked.y - isrc.y), float(inked.w), float(inked.h)};
+                isrc = inked;
+            }
+        }
         SDL_SetTextureColorMod(paint.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(paint.texture, c.a);
         SDL_SetTextureBlendMode(paint.texture, paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -549,6 +561,7 @@ struct Renderer::Impl {
                     run.texture = SDL_CreateTextureFromSurface(target, s);
                     run.width = s->w;
                     run.height = s->h;
+                    run.ink = inkBounds(s);
                     if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
                 }
                 SDL_FreeSurface(s);
@@ -558,6 +571,26 @@ struct Renderer::Impl {
         }
         auto& stored = texts[key] = run;
         return stored.texture ? &stored : nullptr;
+    }
+
+    // The smallest rectangle holding every texel of a 32-bit surface that is not fully transparent.
+    static SDL_Rect inkBounds(SDL_Surface* s) {
+        int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+        if (SDL_LockSurface(s) != 0) return {0, 0, s->w, s->h};
+        const Uint32 amask = s->format->Amask;
+        for (int y = 0; y < s->h; ++y) {
+            const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + size_t(y) * s->pitch);
+            for (int x = 0; x < s->w; ++x)
+                if (row[x] & amask) {
+                    x0 = std::min(x0, x);
+                    x1 = std::max(x1, x);
+                    y0 = std::min(y0, y);
+                    y1 = y;
+                }
+        }
+        SDL_UnlockSurface(s);
+        if (!amask) return {0, 0, s->w, s->h};
+        return x1 < 0 ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     }
 
     // The pixel size the text is drawn at: its font size on the canvas.
@@ -601,6 +634,7 @@ struct Renderer::Impl {
             p.texture = run->texture;
             p.textureWidth = run->width;
             p.textureHeight = run->height;
+            p.ink = run->ink;
             p.source = {0, 0, float(run->width), float(run->height)};
             p.color = color;
             Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
