@@ -643,6 +643,9 @@ void LessonHanderl::setImage(const std::string& CurntSubtext) {
         // tested next is the fitted one.
         fitter->apply();
         if (picture->size().x > float(main_Refrence_width)) {
+            // Held at the widest allowed: the width decides from here, or the fitter would
+            // widen the picture past the screen again (and the next step would inherit it).
+            fitter->aspectMode = AspectRatioFitter::AspectMode::WidthControlsHeight;
             fitter->aspectRatio = ratio;
             setRectSize(picture, {float(main_Refrence_width), OrignalPicHight});
             fitter->apply();

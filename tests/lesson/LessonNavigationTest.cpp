@@ -249,7 +249,7 @@ TEST_F(AutoPlayTest, CrossesParagraphsAndStopsAtTheLastStep) {
 
 TEST_F(AutoPlayTest, QuestionAndUnknownTypesNeverMoveOnByThemselves) {
     for (std::string type : {"TF", "XYZ"}) {
-        start(std::vector<ParagraphSpec>{{type, "Q", {{"Is it?", "YES"}, {"Next?", "NO"}}}});
+        start(std::vector<ParagraphDef>{{type, "Q", {{"Is it?", "YES"}, {"Next?", "NO"}}}});
         EXPECT_FALSE(player->WaiteforSoundEnd);
         runFrames(60 * 20);
         EXPECT_EQ(player->CurrentStep, 1) << type;

@@ -91,18 +91,24 @@ TEST_F(LessonPresentationTest, PictureOfNormalStepWithText) {
 TEST_F(LessonPresentationTest, WidePicturesAreHeldToTheReferenceWidth) {
     addPicture("P_1_1", 2000, 500);
     addPicture("P_1_2", 800, 600);
-    start(normalParagraphs({2}));
-    // Fitted to 1600 x 400, held to 1440 x 400, and fitted again: the height still decides.
+    addPicture("P_1_3", 4000, 400);
+    start(normalParagraphs({3}));
+    // Fitted to 1600 x 400 from the height, then held to the reference width: the width
+    // decides from there, so the picture stays on the screen.
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectRatio, 4.f);
-    EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::HeightControlsWidth);
-    EXPECT_FLOAT_EQ(pictureSize().x, 1600);
-    runFrames(1);
-    EXPECT_FLOAT_EQ(pictureSize().x, 1600);
-    // The next step sees the width the last one left, wider than the reference: the width
-    // decides, and the 800 x 600 picture keeps its own shape.
-    next();
     EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::WidthControlsHeight);
-    EXPECT_EQ(pictureSize(), Vec2(800, 600));
+    EXPECT_EQ(pictureSize(), Vec2(1440, 360));
+    runFrames(1);
+    EXPECT_EQ(pictureSize(), Vec2(1440, 360));
+    // The next step starts from that width, which is not past the reference: the height
+    // decides again and the 4:3 picture keeps the picture height.
+    next();
+    EXPECT_EQ(player->Image_ASpecRatFilterComp->aspectMode, AspectRatioFitter::AspectMode::HeightControlsWidth);
+    EXPECT_FLOAT_EQ(pictureSize().y, 400);
+    EXPECT_FLOAT_EQ(pictureSize().x, 400 * 800.f / 600.f);
+    // A very wide picture is held too.
+    next();
+    EXPECT_EQ(pictureSize(), Vec2(1440, 144));
 }
 
 TEST_F(LessonPresentationTest, SizingWithoutPictureOrWithoutText) {
@@ -128,7 +134,7 @@ TEST_F(LessonPresentationTest, SizingWithoutPictureOrWithoutText) {
         Resources::clearCache();
         subTextElement().sizeDelta = {1000, 200};
         pictureElement().sizeDelta = {800, 400};
-        start(std::vector<ParagraphSpec>{{c.type, "H", {{c.text, "YES"}}}});
+        start(std::vector<ParagraphDef>{{c.type, "H", {{c.text, "YES"}}}});
         SCOPED_TRACE(c.type + " [" + c.text + "]" + (c.picture ? " with picture" : ""));
         EXPECT_EQ(subTextSize(), c.subText);
         EXPECT_EQ(subTextElement().activeSelf(), c.labelShown);
@@ -141,14 +147,14 @@ TEST_F(LessonPresentationTest, SizingWithoutPictureOrWithoutText) {
 }
 
 TEST_F(LessonPresentationTest, TextsAreUnescapedWhenShown) {
-    start(std::vector<ParagraphSpec>{{"NRL", "Line\\none", {{"a\\tb \\\\ \\u0041\\x42"}}}});
+    start(std::vector<ParagraphDef>{{"NRL", "Line\\none", {{"a\\tb \\\\ \\u0041\\x42"}}}});
     EXPECT_EQ(label(player->HeaderTextObject).text, "Line\none");
     EXPECT_EQ(label(player->ParegraphSubTextObject).text, "a\tb \\ AB");
     EXPECT_EQ(player->AllSubTextTXT_2D_List[0][0], "a\\tb \\\\ \\u0041\\x42");  // stored as written
 }
 
 TEST_F(LessonPresentationTest, RejectedEscapeIsShownAsWrittenAndTheRestRuns) {
-    start(std::vector<ParagraphSpec>{{"NRL", "Bad \\q header", {{"ok"}, {"also \\z bad"}}}});
+    start(std::vector<ParagraphDef>{{"NRL", "Bad \\q header", {{"ok"}, {"also \\z bad"}}}});
     EXPECT_EQ(label(player->HeaderTextObject).text, "Bad \\q header");
     EXPECT_TRUE(logged("Cannot read the escape \\q in the header of paragraph 1 step 1; it is shown as written"));
     EXPECT_EQ(player->lastSoundPathes->size(), 3u);
@@ -161,7 +167,7 @@ TEST_F(LessonPresentationTest, RejectedEscapeIsShownAsWrittenAndTheRestRuns) {
 
 TEST_F(LessonPresentationTest, HeaderHiddenForNullTextWithOrWithoutSpaces) {
     for (std::string header : {"NULLTEXT", "NULL TEXT", " NULLTEXT "}) {
-        start(std::vector<ParagraphSpec>{{"NRL", header, {{"t"}}}});
+        start(std::vector<ParagraphDef>{{"NRL", header, {{"t"}}}});
         EXPECT_FALSE(player->HeaderTextObject->go().activeSelf()) << header;
         EXPECT_EQ(label(player->HeaderTextObject).text, "");
         player->UnloadLesson();
@@ -195,7 +201,7 @@ TEST_F(LessonPresentationTest, FadesPicturesOverFourSecondsTextsOverOne) {
 
 TEST_F(LessonPresentationTest, TypeDispatchShowsThePanelOfTheType) {
     player->CompleteInputTextField->setText("typed before");
-    start(std::vector<ParagraphSpec>{
+    start(std::vector<ParagraphDef>{
         {"TF", "T", {{"Is it?", "YES"}}},
         {"MCQ", "M", {{"Pick", "A_SBR_B"}}},
         {"MCQ", "MI", {{"Pick a picture", "IS_IMAGE_SBR_x_SBR_y"}}},
@@ -236,7 +242,7 @@ TEST_F(LessonPresentationTest, TypeDispatchShowsThePanelOfTheType) {
 }
 
 TEST_F(LessonPresentationTest, TraceStepWithoutANumberIsReported) {
-    start(std::vector<ParagraphSpec>{{"TRC", "R", {{"Trace", "abc_SBR_1"}}}});
+    start(std::vector<ParagraphDef>{{"TRC", "R", {{"Trace", "abc_SBR_1"}}}});
     EXPECT_TRUE(logged("The letter of paragraph 1 step 1 is not a number: abc"));
     EXPECT_TRUE(player->_TraceBoardControlerContaner->activeSelf());
     EXPECT_EQ(player->lastSoundPathes->size(), 3u);
@@ -325,7 +331,7 @@ TEST_F(LessonPresentationTest, LessonWithoutParagraphsSaysItHasNoSteps) {
 }
 
 TEST_F(LessonPresentationTest, FirstParagraphWithoutStepsLeavesTheWayOn) {
-    std::vector<ParagraphSpec> paragraphs = normalParagraphs({0, 2});
+    std::vector<ParagraphDef> paragraphs = normalParagraphs({0, 2});
     start(paragraphs);
     EXPECT_TRUE(player->NoStepsTextObject->go().activeSelf());
     EXPECT_EQ(label(player->NoStepsTextObject).text, "This part of the lesson has no steps.");

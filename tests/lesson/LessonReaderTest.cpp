@@ -70,7 +70,7 @@ TEST_F(LessonReaderTest, RandomIdStringsPerParagraphType) {
         0, 1,     //                     second half 0, 1
         0, 0,     // display order of three paragraphs
     });
-    start(std::vector<ParagraphSpec>{
+    start(std::vector<ParagraphDef>{
         {"MCQ", "Choose", {{"q1", "A_SBR_B_SBR_C"}, {"q2", "only"}}},
         {"MCH", "Match", {{"m1", "a_SBR_b_SBR_c_SBR_d_SBR_e"}}},
         {"TF", "True?", {{"t1", "YES"}}},
@@ -85,7 +85,7 @@ TEST_F(LessonReaderTest, RandomIdStringsPerParagraphType) {
 }
 
 TEST_F(LessonReaderTest, MatchingStepWithOnePieceGetsTheFiller) {
-    start(std::vector<ParagraphSpec>{{"MCH", "Match", {{"m1", "lonely"}}}});
+    start(std::vector<ParagraphDef>{{"MCH", "Match", {{"m1", "lonely"}}}});
     EXPECT_EQ(player->RandomIdsForConnectPartes_2D_List, (std::vector<Strings>{{"NULLTEXT"}}));
 }
 

@@ -28,15 +28,15 @@
 namespace cb::testing {
 
 // One step of a paragraph in a generated lesson document.
-struct StepSpec {
+struct StepDef {
     std::string text;
     std::string ans = "x";
     std::string animation = "none";
 };
-struct ParagraphSpec {
+struct ParagraphDef {
     std::string type = "NRL";
     std::string header = "Header";
-    std::vector<StepSpec> steps;
+    std::vector<StepDef> steps;
 };
 
 inline std::string xmlEscape(const std::string& s) {
@@ -52,7 +52,7 @@ inline std::string xmlEscape(const std::string& s) {
     return out;
 }
 
-inline std::string lessonXml(const std::vector<ParagraphSpec>& paragraphs) {
+inline std::string lessonXml(const std::vector<ParagraphDef>& paragraphs) {
     std::string x = "<Lesson>\n";
     for (const auto& p : paragraphs) {
         x += "<Paragraph><Type>" + xmlEscape(p.type) + "</Type><Header>" + xmlEscape(p.header) +
@@ -69,10 +69,10 @@ inline std::string lessonXml(const std::vector<ParagraphSpec>& paragraphs) {
 }
 
 // Paragraphs of NRL steps with these step counts; step texts "p.s".
-inline std::vector<ParagraphSpec> normalParagraphs(const std::vector<int>& counts) {
-    std::vector<ParagraphSpec> out;
+inline std::vector<ParagraphDef> normalParagraphs(const std::vector<int>& counts) {
+    std::vector<ParagraphDef> out;
     for (size_t p = 0; p < counts.size(); ++p) {
-        ParagraphSpec ps;
+        ParagraphDef ps;
         ps.header = "Header " + std::to_string(p + 1);
         for (int s = 0; s < counts[p]; ++s) ps.steps.push_back({std::to_string(p + 1) + "." + std::to_string(s + 1)});
         out.push_back(ps);
@@ -242,7 +242,7 @@ protected:
         player->LessonName = std::move(lessonName);
         player->StrartLesson(doc, std::move(unitName));
     }
-    void start(const std::vector<ParagraphSpec>& paragraphs) { start(lessonXml(paragraphs)); }
+    void start(const std::vector<ParagraphDef>& paragraphs) { start(lessonXml(paragraphs)); }
 
     static std::string lessonPath(const std::string& leaf) { return "xml/units/unit2/lesson3/" + leaf; }
     void addClip(const std::string& leaf, double seconds) { provider->addAudioClip(lessonPath(leaf) + ".wav", seconds); }

@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         auto& pack = useMemoryPack();
         pack.addText("xml/UnitsData.xml", catalogueXml({"<U_Name>Questions</U_Name>"}));
-        ParagraphSpec words{"MCQ", "Choose", {{"Sky?", "Blue_SBR_Green_SBR_Red"}}};
-        ParagraphSpec match{"MCH", "Match", {{"Animals", "Cat_SBR_Dog_SBR_Cow_SBR_Kitten_SBR_Puppy_SBR_Calf"}}};
-        ParagraphSpec pictures{"MCH", "Pictures", {{"Shapes", "IS_IMAGE_SBR_a_SBR_IS_IMAGE_SBR_b"}}};
+        ParagraphDef words{"MCQ", "Choose", {{"Sky?", "Blue_SBR_Green_SBR_Red"}}};
+        ParagraphDef match{"MCH", "Match", {{"Animals", "Cat_SBR_Dog_SBR_Cow_SBR_Kitten_SBR_Puppy_SBR_Calf"}}};
+        ParagraphDef pictures{"MCH", "Pictures", {{"Shapes", "IS_IMAGE_SBR_a_SBR_IS_IMAGE_SBR_b"}}};
         pack.addText("xml/units/unit1/lesson1/data.xml", lessonXml({words, match, pictures}));
         for (const char* leaf : {"P_3_1_U1", "P_3_1_U2", "P_3_1_D1", "P_3_1_D2"})
             pack.addTexture(std::string("xml/units/unit1/lesson1/") + leaf + ".png", 240, 240);

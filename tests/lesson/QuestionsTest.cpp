@@ -23,10 +23,10 @@ protected:
 
     // One paragraph of the given type, one step per answer value.
     void startQuestion(const std::string& type, const Strings& answers) {
-        ParagraphSpec p;
+        ParagraphDef p;
         p.type = type;
         for (size_t i = 0; i < answers.size(); ++i) p.steps.push_back({"Question " + std::to_string(i + 1), answers[i]});
-        start(std::vector<ParagraphSpec>{p});
+        start(std::vector<ParagraphDef>{p});
     }
     // The debug lines that f writes.
     template <class F>

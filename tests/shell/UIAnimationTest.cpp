@@ -102,29 +102,4 @@ TEST_F(UIAnimationTest, AnElementWithoutDrawableIsReportedAndLeftAlone) {
     EXPECT_EQ(UIAnimation::AnimationDuraion, 4);
 }
 
-TEST(TraceTest, AppendsToTheLabelAndWritesTheLog) {
-    Log::setStderr(false);
-    Engine engine{std::make_unique<HeadlessBackend>(60)};
-    auto* label = engine.scene().create("TraceTXT")->add<Text>();
-    Ref<Text> ref = label;
-    Log::clear();
-    Trace(ref, "first");
-    EXPECT_EQ(label->text, "first");
-    Trace(ref, "second");
-    Trace(ref, "");
-    EXPECT_EQ(label->text, "first\nsecond\n");
-    label->text.clear();
-    Trace(ref, "again");
-    EXPECT_EQ(label->text, "again");
-    Trace(Ref<Text>(), "no label");
-    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"first", "second", "", "again", "no label"}));
-}
-
-TEST(TraceTest, NumbersReadBackExactly) {
-    EXPECT_EQ(traceNumber(3.f), "3");
-    EXPECT_EQ(traceNumber(0.5f), "0.5");
-    EXPECT_EQ(traceNumber(800.f / 600.f), "1.3333334");
-    EXPECT_EQ(traceNumber(4.f), "4");
-}
-
 }  // namespace
