@@ -319,6 +319,64 @@ TEST_F(DesktopBackendTest, OrientationAndResolutionShapeTheWindow) {
     EXPECT_EQ(Screen::height(), 600);
 }
 
+TEST(OrientedWindowSizeTest, LandscapeIsWiderAndPortraitHigher) {
+    using O = ScreenOrientation;
+    struct Case {
+        O orientation;
+        int w, h;
+        WindowSize expected;
+    } cases[] = {
+        {O::LandscapeLeft, 720, 450, {720, 450}},
+        {O::LandscapeLeft, 450, 720, {720, 450}},   // the wrong way round: swapped
+        {O::LandscapeLeft, 800, 800, {800, 500}},   // a square: 1440:900
+        {O::LandscapeLeft, 500, 500, {500, 313}},
+        {O::LandscapeLeft, 1, 1, {2, 1}},           // too small to shrink: one wider
+        {O::LandscapeLeft, 2, 2, {2, 1}},
+        {O::Portrait, 450, 720, {450, 720}},
+        {O::Portrait, 720, 450, {450, 720}},
+        {O::Portrait, 800, 800, {500, 800}},
+        {O::Portrait, 1, 1, {1, 2}},
+        {O::AutoRotation, 450, 720, {450, 720}},
+        {O::AutoRotation, 600, 600, {600, 600}},
+        {O::AutoRotation, 720, 450, {720, 450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.orientation)) + ": " + std::to_string(c.w) + "x" + std::to_string(c.h));
+        WindowSize got = orientedWindowSize(c.orientation, c.w, c.h);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+    }
+}
+
+TEST_F(DesktopBackendTest, UserResizesKeepTheOrientedShape) {
+    unsigned id = static_cast<DesktopBackend&>(engine->backend()).windowId();
+    Screen::setOrientation(ScreenOrientation::LandscapeLeft);
+    engine->frame();
+    struct Case {
+        ScreenOrientation orientation;
+        int w, h;
+        int expectedW, expectedH;
+    } cases[] = {
+        {ScreenOrientation::LandscapeLeft, 500, 600, 600, 500},
+        {ScreenOrientation::LandscapeLeft, 640, 640, 640, 400},
+        {ScreenOrientation::LandscapeLeft, 900, 300, 900, 300},
+        {ScreenOrientation::Portrait, 640, 640, 400, 640},
+        {ScreenOrientation::Portrait, 600, 500, 500, 600},
+        {ScreenOrientation::AutoRotation, 640, 640, 640, 640},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        if (Screen::orientation() != c.orientation) {
+            Screen::setOrientation(c.orientation);
+            engine->frame();
+        }
+        ASSERT_TRUE(WindowEvents::resize(id, c.w, c.h));
+        engine->frame();
+        EXPECT_EQ(Screen::width(), c.expectedW);
+        EXPECT_EQ(Screen::height(), c.expectedH);
+    }
+}
+
 TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
     Element* e = root->addChild("TopLeft");
     e->place({0, 1}, {0, 0}, {720, 450}, {0, 1});

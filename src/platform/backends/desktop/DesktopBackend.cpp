@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <deque>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/backends/desktop/Renderer.h"
 #include "platform/backends/desktop/VideoFeed.h"
 #include "platform/core/Log.h"
+#include "platform/scene/Canvas.h"
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
 #include "platform/device/Screen.h"
@@ -41,6 +43,25 @@ struct Transition {
 };
 
 }  // namespace
+
+WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int height) {
+    bool landscape = orientation == ScreenOrientation::LandscapeLeft;
+    if ((!landscape && orientation != ScreenOrientation::Portrait) || width <= 0 || height <= 0)
+        return {width, height};
+    if (width == height) {
+        // The short side from the reference ratio; a side too small to shrink grows by one.
+        int side = width;
+        int shortSide = int(std::lround(double(side) * Canvas::referenceResolution.y / Canvas::referenceResolution.x));
+        int longSide = side;
+        if (shortSide >= side) {
+            shortSide = side;
+            longSide = side + 1;
+        }
+        return landscape ? WindowSize{longSide, shortSide} : WindowSize{shortSide, longSide};
+    }
+    if (landscape == (width > height)) return {width, height};
+    return {height, width};
+}
 
 bool openUrlWithDesktop(const std::string& url) {
     std::string program = "xdg-open";
@@ -129,22 +150,13 @@ struct DesktopBackend::Impl {
             if (s->isPlaying() || s->isPaused()) mixer->voiceStarted(s->voice());
     }
 
-    void keepShape(ScreenOrientation o) {
+    // The orientation keeps the window's shape, after a request as after the user's resize.
+    void keepShape() {
         if (Screen::fullScreen()) return;
         int w = 0, h = 0;
         SDL_GetWindowSize(window, &w, &h);
-        if (o == ScreenOrientation::LandscapeLeft && h > w) SDL_SetWindowSize(window, h, w);
-        if (o == ScreenOrientation::Portrait && w > h) SDL_SetWindowSize(window, h, w);
-    }
-
-    // The user resized: the orientation keeps the shape (never higher than wide in landscape).
-    void clampShape() {
-        if (Screen::fullScreen()) return;
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        ScreenOrientation o = Screen::orientation();
-        if (o == ScreenOrientation::LandscapeLeft && h > w) SDL_SetWindowSize(window, w, w);
-        if (o == ScreenOrientation::Portrait && w > h) SDL_SetWindowSize(window, h, h);
+        WindowSize size = orientedWindowSize(Screen::orientation(), w, h);
+        if (size.width != w || size.height != h) SDL_SetWindowSize(window, size.width, size.height);
     }
 
     void applyScreenRequests() {
@@ -152,7 +164,7 @@ struct DesktopBackend::Impl {
         bool first = screenChanges < 0;
         screenChanges = Screen::changeCount();
         if (first && Screen::requestedWidth() <= 0 && !Screen::fullScreen()) {
-            keepShape(Screen::orientation());
+            keepShape();
             return;
         }
         if (Screen::fullScreen()) {
@@ -162,7 +174,7 @@ struct DesktopBackend::Impl {
             if (Screen::requestedWidth() > 0 && Screen::requestedHeight() > 0)
                 SDL_SetWindowSize(window, Screen::requestedWidth(), Screen::requestedHeight());
         }
-        keepShape(Screen::orientation());
+        keepShape();
     }
 
     void pump() {
@@ -171,7 +183,7 @@ struct DesktopBackend::Impl {
             switch (ev.type) {
                 case SDL_QUIT: quit = true; break;
                 case SDL_WINDOWEVENT:
-                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) clampShape();
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepShape();
                     // A press held while the window loses the focus ends there: no release will come.
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && primaryFinger < 0 &&
                         (pointerQueue.empty() ? down : pointerQueue.back().down))
@@ -340,6 +352,8 @@ DesktopBackend::~DesktopBackend() {
 }
 
 std::shared_ptr<AudioMixer> DesktopBackend::mixer() const { return impl_->mixer; }
+
+unsigned DesktopBackend::windowId() const { return SDL_GetWindowID(impl_->window); }
 
 double DesktopBackend::beginFrame() {
     Impl& d = *impl_;

@@ -80,4 +80,11 @@ bool quit() {
     return push(e);
 }
 
+bool resize(unsigned windowId, int width, int height) {
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return false;
+    SDL_SetWindowSize(window, width, height);
+    return true;
+}
+
 }  // namespace cb::WindowEvents

@@ -19,6 +19,9 @@ bool key(bool down, Key k);
 bool text(const std::string& utf8);
 bool wheel(float dy);
 bool quit();
+// The window takes a new size, as when the user drags its border. False when there is no
+// window with that id.
+bool resize(unsigned windowId, int width, int height);
 
 }  // namespace WindowEvents
 
