@@ -17,6 +17,14 @@ void stopState(AudioVoice::State& s) {
     s.fraction = 0;
     s.pcm.reset();
 }
+
+// A clip whose data was unloaded under a playing source goes silent: the voice stops, on a
+// simulated output as on a real one, even where the samples are still held.
+bool stopIfUnloaded(AudioVoice::State& s) {
+    if (s.clip && s.clip->loadState() == AudioDataLoadState::Loaded) return false;
+    stopState(s);
+    return true;
+}
 }  // namespace
 
 void AudioVoice::step(State& s, double frames) {
@@ -37,22 +45,20 @@ void AudioVoice::step(State& s, double frames) {
     stopState(s);
 }
 
+
 void AudioVoice::advance(double seconds) {
     std::lock_guard lock(mutex_);
     State& s = state_;
     if (!s.playing || s.paused || seconds <= 0) return;
-    // A clip whose data was unloaded under a playing source goes silent.
-    if (!s.clip || s.clip->loadState() != AudioDataLoadState::Loaded) {
-        stopState(s);
-        return;
-    }
+    if (stopIfUnloaded(s)) return;
     step(s, seconds * s.clip->frequency());
 }
 
 bool AudioVoice::mixInto(float* out, int frames, int channels, int rate) {
     std::lock_guard lock(mutex_);
     State& s = state_;
-    if (!s.playing || s.paused || !s.pcm || frames <= 0 || channels <= 0 || rate <= 0) return false;
+    if (!s.playing || s.paused || frames <= 0 || channels <= 0 || rate <= 0) return false;
+    if (stopIfUnloaded(s) || !s.pcm) return false;
     const PcmAudio& pcm = *s.pcm;
     const int64_t total = pcm.frameCount();
     const int inCh = pcm.channels;

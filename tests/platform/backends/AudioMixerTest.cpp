@@ -115,6 +115,28 @@ TEST_F(AudioMixerTest, PausedLoopingMutedAndLoudVoices) {
     EXPECT_EQ(mixer->voiceCount(), 1u);
 }
 
+TEST_F(AudioMixerTest, UnloadingAPlayingClipStopsItsVoiceAsHeadlessDoes) {
+    auto clip = constantClip("gone", 1, 48000, 48000, {0.5f});
+    AudioSource* gone = source("Gone", clip);
+    AudioSource* kept = source("Kept", constantClip("kept", 1, 48000, 48000, {0.25f}));
+    gone->Play();
+    kept->Play();
+    auto out = mix(480);
+    EXPECT_FLOAT_EQ(out[0], 0.75f);
+    ASSERT_TRUE(clip->UnloadAudioData());
+    // The mixer still holds the samples, but the voice stops at the next buffer: silent,
+    // stopped and rewound, and out of the mix.
+    out = mix(480);
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_FLOAT_EQ(out[i], 0.25f) << "sample " << i;
+    EXPECT_FALSE(gone->isPlaying());
+    EXPECT_FALSE(gone->isPaused());
+    EXPECT_EQ(gone->timeSamples(), 0);
+    EXPECT_EQ(clip->loadState(), AudioDataLoadState::Unloaded);
+    EXPECT_TRUE(kept->isPlaying());
+    EXPECT_EQ(kept->timeSamples(), 960);
+    EXPECT_EQ(mixer->voiceCount(), 1u);
+}
+
 TEST_F(AudioMixerTest, TheEngineLeavesTheClockToTheMixer) {
     AudioSource* a = source("A", constantClip("a", 1, 48000, 48000, {0.1f}));
     a->Play();
