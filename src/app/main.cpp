@@ -85,10 +85,12 @@ int run(int argc, char** argv) {
     engine->loadScene(o.scene);
 
     int rc = 0;
+    // The script's verdict is the last line on standard error, after every debug line.
+    std::string verdict;
     if (script) {
         cb::AutomationRunner runner(*engine);
         if (auto problem = runner.run(*script)) {
-            std::cerr << problem->text() << '\n';
+            verdict = problem->text();
             rc = 1;
         }
     } else {
@@ -107,6 +109,9 @@ int run(int argc, char** argv) {
         std::cerr << "coursebook: cannot write the screenshot " << o.screenshotFile << '\n';
         rc = rc ? rc : 1;
     }
+    // Tearing the scene down may still log.
+    engine.reset();
+    if (!verdict.empty()) std::cerr << verdict << '\n';
     return rc;
 }
 

@@ -33,9 +33,10 @@ std::unique_ptr<Engine> createEngine(const EngineOptions& options) {
 
     Application::reset();
     Application::setPlatform(options.platform);
+    // The log always goes to standard error; headless shows it on standard output as well.
+    Log::setStderr(true);
+    Log::setStdout(headless && options.echoLog);
     if (headless) {
-        Log::setStdout(options.echoLog);
-        Log::setStderr(false);
         // Recorded by Application; written so that a script can expect it.
         Application::setUrlOpener([](const std::string& url) { Log::debug("Opening URL: " + url); });
     }

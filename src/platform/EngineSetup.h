@@ -16,8 +16,8 @@ struct EngineOptions {
     int fps = 60;
     int width = 1440, height = 900;
     RuntimePlatform platform = RuntimePlatform::Desktop;
-    // Headless: print every debug line on standard output as it is written (instead of on
-    // standard error). Tests turn it off and read the capture.
+    // Headless: print every debug line on standard output as it is written, as well as on
+    // standard error. Tests turn it off and read the capture.
     bool echoLog = true;
 };
 

@@ -118,7 +118,8 @@ TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
     auto r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", ok.string(), "--dump",
                   (dir / "exit.json").string()});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    // Every debug line is written on both streams, and nothing else is.
+    EXPECT_EQ(r.err, r.out);
     for (auto file : {"during.json", "exit.json"}) {
         std::string json = readFile(dir / file);
         EXPECT_EQ(json.rfind("[\n  {\n    \"name\": ", 0), 0u) << file;
@@ -129,7 +130,9 @@ TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
     auto bad = write("bad.script", "frames 1\n# wrong on purpose\nexpect-active NoSuchElement on\nframes 1\n");
     r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", bad.string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "script line 3: expect-active NoSuchElement on: no element is named 'NoSuchElement'\n");
+    // The debug lines first, as on standard output, and the verdict last.
+    const std::string verdict = "script line 3: expect-active NoSuchElement on: no element is named 'NoSuchElement'\n";
+    EXPECT_EQ(r.err, r.out + verdict);
 }
 
 }  // namespace

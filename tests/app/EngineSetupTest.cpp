@@ -40,12 +40,21 @@ TEST(EngineSetup, HeadlessEngineWithItsSystemsContentAndPlatform) {
     EXPECT_EQ(Screen::width(), 800);
     EXPECT_EQ(Screen::height(), 600);
     EXPECT_FLOAT_EQ(Time::deltaTime(), 1.f / 30);
+    // Without the echo the log stays on standard error alone.
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    Log::debug("not echoed");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "not echoed\n");
+    Log::setStderr(false);
     Resources::setProvider(nullptr);
     Application::reset();
 }
 
-TEST(EngineSetup, HeadlessEchoesTheLogAndTheOpenedAddressesOnStandardOutput) {
+TEST(EngineSetup, HeadlessWritesTheLogAndTheOpenedAddressesOnBothStandardStreams) {
     Log::clear();
+    // Silenced before, as other tests leave it: the app's engine writes on standard error anyway.
+    Log::setStderr(false);
     auto engine = createEngine({.contentDir = ".", .headless = true});
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -54,7 +63,7 @@ TEST(EngineSetup, HeadlessEchoesTheLogAndTheOpenedAddressesOnStandardOutput) {
     std::string out = ::testing::internal::GetCapturedStdout();
     std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(out, "a debug line\nOpening URL: https://example.org/a?b=1\n");
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(err, "a debug line\nOpening URL: https://example.org/a?b=1\n");
     EXPECT_EQ(Application::openedUrls(), (std::vector<std::string>{"https://example.org/a?b=1"}));
     EXPECT_EQ(Log::lines(), (std::vector<std::string>{"a debug line", "Opening URL: https://example.org/a?b=1"}));
     Log::setStdout(false);
