@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <thread>
+#include <future>
 
 #include "platform/EngineSetup.h"
 #include "platform/backends/desktop/WindowEvents.h"
@@ -399,13 +399,12 @@ TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
 TEST_F(DesktopBackendTest, WebAddressesGoToXdgOpenAsOneArgument) {
     // A stand-in xdg-open that writes its arguments, one a line.
     auto dir = std::filesystem::temp_directory_path() / "coursebook-xdg-open-test";
+    std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto out = dir / "args.txt";
-    std::filesystem::remove(out);
     {
         std::ofstream script(dir / "xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << out.string() << ".tmp\"\nmv \""
-               << out.string() << ".tmp\" \"" << out.string() << "\"\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" << out.string() << "\"\n";
     }
     std::filesystem::permissions(dir / "xdg-open", std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
@@ -413,14 +412,22 @@ TEST_F(DesktopBackendTest, WebAddressesGoToXdgOpenAsOneArgument) {
     engine->frame();
     const std::string url = "https://example.org/a b;$(touch x)&c='1'";
     ASSERT_TRUE(Application::OpenURL(url));
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(Log::line(Log::count() - 1), "Opening URL: " + url);
+    std::shared_future<int> ended = static_cast<DesktopBackend&>(engine->backend()).lastUrlOpening();
+    ASSERT_TRUE(ended.valid());
+    // A generous bound, only so that a hung stand-in fails instead of blocking the run.
+    ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(ended.get(), 0);
     std::ifstream in(out);
     std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(all, url + "\n");
-    EXPECT_EQ(Log::line(Log::count() - 1), "Opening URL: " + url);
     std::filesystem::remove_all(dir);
+
+    // No xdg-open at all: nothing starts, and it says why.
+    env.set("PATH", dir.string().c_str());
+    Log::clear();
+    EXPECT_FALSE(openUrlWithDesktop(url).valid());
+    EXPECT_EQ(Log::lines(), std::vector<std::string>{"Cannot open " + url + ": xdg-open: No such file or directory"});
 }
 
 }  // namespace

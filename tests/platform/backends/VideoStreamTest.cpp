@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "platform/backends/desktop/VideoFeed.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -83,15 +82,13 @@ TEST(VideoFeedTest, FillsThePlayersTextureWithItsCurrentFrame) {
     EXPECT_EQ(VideoFeed::fileOf(*player), fixture("flat-colours-64x48-10fps.mp4"));
 
     VideoFeed feed;
+    // One update asks the worker for the frame, the next shows it once decoded.
     auto shows = [&](int64_t frame) {
-        auto end = std::chrono::steady_clock::now() + kWait;
         uint64_t before = player->texture()->version;
-        while (std::chrono::steady_clock::now() < end) {
-            feed.update();
-            if (player->texture()->version != before) break;
-            std::this_thread::sleep_for(2ms);
-        }
-        ASSERT_NE(player->texture()->version, before) << "frame " << frame << " never arrived";
+        feed.update();
+        ASSERT_TRUE(feed.waitFor(*player, frame, kWait)) << "frame " << frame << " never arrived";
+        feed.update();
+        ASSERT_EQ(player->texture()->version, before + 1) << "frame " << frame;
         expectFrame(player->texture()->pixels, frame);
     };
     shows(0);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <thread>
 
 #include "platform/EngineSetup.h"
@@ -63,21 +64,26 @@ WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int heig
     return {height, width};
 }
 
-bool openUrlWithDesktop(const std::string& url) {
+std::shared_future<int> openUrlWithDesktop(const std::string& url) {
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
     if (rc != 0) {
         Log::debug("Cannot open " + url + ": xdg-open: " + std::strerror(rc));
-        return false;
+        return {};
     }
     // Reap it when it ends so no zombie stays behind.
-    std::thread([pid] {
-        int status = 0;
-        waitpid(pid, &status, 0);
+    std::promise<int> ended;
+    std::shared_future<int> status = ended.get_future().share();
+    std::thread([pid, ended = std::move(ended)]() mutable {
+        int st = 0;
+        pid_t got;
+        do got = waitpid(pid, &st, 0);
+        while (got < 0 && errno == EINTR);
+        ended.set_value(got == pid && WIFEXITED(st) ? WEXITSTATUS(st) : -1);
     }).detach();
-    return true;
+    return status;
 }
 
 struct DesktopBackend::Impl {
@@ -106,6 +112,9 @@ struct DesktopBackend::Impl {
     };
     std::vector<Typed> typed;
     bool textInputOn = false;
+
+    // The last xdg-open started, shared with the opener (which may outlive the backend).
+    std::shared_ptr<std::shared_future<int>> lastOpening = std::make_shared<std::shared_future<int>>();
 
     int screenChanges = -1;
     Uint64 lastFrame = 0;
@@ -136,9 +145,9 @@ struct DesktopBackend::Impl {
     // Things that need the engine: the URL opener, the mixer as the audio clock.
     void attach() {
         attached = true;
-        Application::setUrlOpener([](const std::string& url) {
+        Application::setUrlOpener([last = lastOpening](const std::string& url) {
             Log::debug("Opening URL: " + url);
-            openUrlWithDesktop(url);
+            *last = openUrlWithDesktop(url);
         });
         if (!mixer) return;
         Engine* engine = Engine::current();
@@ -352,6 +361,8 @@ DesktopBackend::~DesktopBackend() {
 }
 
 std::shared_ptr<AudioMixer> DesktopBackend::mixer() const { return impl_->mixer; }
+
+std::shared_future<int> DesktopBackend::lastUrlOpening() const { return *impl_->lastOpening; }
 
 unsigned DesktopBackend::windowId() const { return SDL_GetWindowID(impl_->window); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,9 @@ public:
 
     // Null when no audio device could be opened (sources are then timed without sound).
     std::shared_ptr<AudioMixer> mixer() const;
+    // The exit status of the last xdg-open started for Application::OpenURL, ready once it has
+    // ended (not valid when none was started).
+    std::shared_future<int> lastUrlOpening() const;
     // The window system's id of the window (for WindowEvents::resize).
     unsigned windowId() const;
 
@@ -53,7 +57,9 @@ struct WindowSize {
 WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int height);
 
 // Opens a web address in the desktop's browser: xdg-open spawned with an argument vector,
-// no shell. False (and logged) when it cannot be started.
-bool openUrlWithDesktop(const std::string& url);
+// no shell, and reaped by a worker when it ends. The result holds its exit status (-1 when it
+// did not exit normally) once it has ended; it is not valid when xdg-open could not be
+// started (logged).
+std::shared_future<int> openUrlWithDesktop(const std::string& url);
 
 }  // namespace cb

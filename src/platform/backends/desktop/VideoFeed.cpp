@@ -69,4 +69,12 @@ void VideoFeed::update() {
     }
 }
 
+bool VideoFeed::waitFor(const VideoPlayer& player, int64_t frame, std::chrono::milliseconds timeout) {
+    auto it = feeds_.find(&player);
+    if (it == feeds_.end() || !it->second->stream) return false;
+    // Taken from the worker already: the frame is up.
+    if (it->second->shown == frame) return true;
+    return it->second->stream->waitFor(frame, timeout);
+}
+
 }  // namespace cb

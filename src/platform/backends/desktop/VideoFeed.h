@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -20,6 +22,10 @@ public:
     VideoFeed& operator=(const VideoFeed&) = delete;
 
     void update();
+    // Blocks until the worker of `player` has decoded `frame` (or failed), at most `timeout`;
+    // the next update() then shows it. True at once when it is shown already; false when it
+    // is not ready, or the player has no worker (update() makes one for a prepared player).
+    bool waitFor(const VideoPlayer& player, int64_t frame, std::chrono::milliseconds timeout);
     size_t streamCount() const { return feeds_.size(); }
 
     // The file a player decodes: its clip's file, else its url without "file://".
