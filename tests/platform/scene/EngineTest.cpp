@@ -138,6 +138,42 @@ TEST_F(EngineTest, RoutineEndsWithItsOwner) {
     EXPECT_EQ(engine.routines().count(), 0u);
 }
 
+struct FrameGuard {
+    ~FrameGuard() { calls.push_back("frame freed"); }
+};
+
+struct GuardedWaiter : ComponentOf<GuardedWaiter> {
+    Routine wait(double s) {
+        FrameGuard guard;
+        co_await WaitForSeconds(s);
+        calls.push_back("resumed");
+    }
+};
+
+TEST_F(EngineTest, RoutineEndsWhenTheSceneIsReplaced) {
+    SceneManager::registerScene("RoutineOld", [](Scene& s) { s.create("Old")->add<GuardedWaiter>(); });
+    SceneManager::registerScene("RoutineNew", [](Scene& s) { s.create("New")->add<Waiter>(); });
+    ASSERT_TRUE(engine.loadScene("RoutineOld"));
+    engine.frame();
+    auto* old = scene().findComponent<GuardedWaiter>(true);
+    ASSERT_NE(old, nullptr);
+    old->StartCoroutine(old->wait(0.5));
+    SceneManager::LoadScene("RoutineNew");
+    engine.frame();
+    // The old routine's frame is gone with its scene, before it could resume.
+    EXPECT_EQ(calls, (std::vector<std::string>{"frame freed"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
+    for (int i = 0; i < 60; ++i) engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"frame freed"}));
+
+    // Routines of the new scene run as usual.
+    auto* fresh = scene().findComponent<Waiter>(true);
+    ASSERT_NE(fresh, nullptr);
+    fresh->StartCoroutine(fresh->waitSeconds(0.1));
+    for (int i = 0; i < 10; ++i) engine.frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"frame freed", "begin", "after 68"}));
+}
+
 TEST_F(EngineTest, RoutineOnInactiveElementIsNotStarted) {
     auto* e = scene().create("Root");
     auto* w = e->add<Waiter>();
