@@ -7,10 +7,21 @@ namespace cb {
 
 // A UI event. Persistent listeners are part of the scene's wiring and survive
 // RemoveAllListeners; run-time listeners added with AddListener do not.
+// A copy (a cloned component's event) takes the persistent listeners only: run-time ones
+// belong to whoever added them to the original. A move keeps them all.
 template <class... Args>
 class Event {
 public:
     using Listener = std::function<void(Args...)>;
+
+    Event() = default;
+    Event(const Event& other) : listeners_(other.persistentEntries()) {}
+    Event& operator=(const Event& other) {
+        if (this != &other) listeners_ = other.persistentEntries();
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
 
     void AddListener(Listener f) { listeners_.push_back({std::move(f), false}); }
     void AddPersistentListener(Listener f) { listeners_.push_back({std::move(f), true}); }
@@ -33,6 +44,12 @@ private:
         Listener f;
         bool persistent;
     };
+    std::vector<Entry> persistentEntries() const {
+        std::vector<Entry> out;
+        for (auto& e : listeners_)
+            if (e.persistent) out.push_back(e);
+        return out;
+    }
     std::vector<Entry> listeners_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 
 using namespace cb;
 
@@ -271,6 +272,53 @@ TEST(EventTest, ListenerAddedDuringInvokeRunsNextTime) {
     EXPECT_EQ(n, 1);
     ev.Invoke();
     EXPECT_EQ(n, 12);
+}
+
+TEST(EventTest, ACopyKeepsOnlyThePersistentListenersAndAMoveKeepsAll) {
+    std::vector<std::string> got;
+    Event<int> original;
+    original.AddPersistentListener([&](int v) { got.push_back("p" + std::to_string(v)); });
+    original.AddListener([&](int v) { got.push_back("r" + std::to_string(v)); });
+
+    Event<int> copied(original);
+    copied.Invoke(1);
+    EXPECT_EQ(got, (std::vector<std::string>{"p1"}));
+    EXPECT_EQ(copied.listenerCount(), 1u);
+
+    // Assignment replaces every listener of the target, its run-time ones included.
+    Event<int> assigned;
+    assigned.AddListener([&](int v) { got.push_back("a" + std::to_string(v)); });
+    assigned = original;
+    got.clear();
+    assigned.Invoke(2);
+    EXPECT_EQ(got, (std::vector<std::string>{"p2"}));
+
+    // The original keeps both.
+    got.clear();
+    original.Invoke(3);
+    EXPECT_EQ(got, (std::vector<std::string>{"p3", "r3"}));
+
+    Event<int> moved(std::move(original));
+    got.clear();
+    moved.Invoke(4);
+    EXPECT_EQ(got, (std::vector<std::string>{"p4", "r4"}));
+}
+
+TEST_F(EngineTest, AClonedButtonCallsOnlyThePersistentListenersOfTheOriginal) {
+    auto* root = scene().create("Root");
+    auto* tpl = root->addChild("Template");
+    auto* original = tpl->add<Button>();
+    original->onClick.AddPersistentListener([] { calls.push_back("persistent"); });
+    original->onClick.AddListener([] { calls.push_back("run-time of the original"); });
+    auto* copy = tpl->clone(root)->get<Button>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, original);
+    copy->onClick.AddListener([] { calls.push_back("run-time of the copy"); });
+    copy->onClick.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"persistent", "run-time of the copy"}));
+    calls.clear();
+    original->onClick.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"persistent", "run-time of the original"}));
 }
 
 }  // namespace
