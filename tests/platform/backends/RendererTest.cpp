@@ -298,6 +298,52 @@ TEST_F(RendererTest, TextWrapsInsideItsBoxOrOverflowsWhenTold) {
     EXPECT_GT(overflowing[3] - overflowing[1], 3 * 12);
 }
 
+TEST_F(RendererTest, TextTooHighForItsBoxKeepsItsFirstLines) {
+    // 500 reference pixels wide: 100 text pixels, three lines at font size 60 (12 pixels).
+    const std::string words = "A rather long right answer here";
+    TextBlock laid = FontLibrary::instance().layout(words, "", 12, TextStyle::Normal, 100, 100, 1000, 1, 0);
+    ASSERT_EQ(laid.lines.size(), 3u);
+    auto render = [&](const std::string& s, TextAnchor a, float height) {
+        Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {500, height});
+        auto* text = e->add<Text>();
+        text->text = s;
+        text->fontSize = 60;
+        text->color = Color::white();
+        text->alignment = a;
+        RgbaImage img = shot();
+        e->destroy();
+        engine.scene().collectGarbage();
+        return img;
+    };
+    const std::string& first = laid.lines[0].text;
+    const std::string firstTwo = first + "\n" + laid.lines[1].text;
+    struct Case {
+        TextAnchor alignment;
+        float height;              // reference pixels
+        const std::string* shown;  // the lines that show, from the top of the box
+    } cases[] = {
+        {TextAnchor::MiddleCenter, 80, &first},
+        {TextAnchor::LowerCenter, 80, &first},
+        {TextAnchor::UpperCenter, 80, &first},
+        {TextAnchor::MiddleLeft, 150, &firstTwo},
+        {TextAnchor::LowerRight, 150, &firstTwo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(textAnchorName(c.alignment)) + " " + std::to_string(int(c.height)));
+        int column = int(c.alignment) % 3;  // the same column, at the top
+        RgbaImage got = render(words, c.alignment, c.height);
+        RgbaImage expected = render(*c.shown, TextAnchor(column), c.height);
+        ASSERT_GE(inkBounds(expected)[2], 0) << "no text drawn";
+        EXPECT_TRUE(got.pixels == expected.pixels) << "not the first lines, from the top";
+        EXPECT_FALSE(got.pixels == render(laid.lines[1].text, TextAnchor(column), c.height).pixels);
+    }
+    // Lines that fit keep their alignment: three lines centred in a box for four.
+    RgbaImage centred = render(words, TextAnchor::MiddleCenter, 300);
+    RgbaImage top = render(words, TextAnchor::UpperCenter, 300);
+    EXPECT_GT(inkBounds(centred)[1], inkBounds(top)[1]);
+    EXPECT_EQ(inkBounds(centred)[3] - inkBounds(centred)[1], inkBounds(top)[3] - inkBounds(top)[1]);
+}
+
 TEST_F(RendererTest, BestFitShrinksTheTextIntoItsBox) {
     // 600 x 200 reference pixels: x 84..204, y 70..110 on screen.
     Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {600, 200});

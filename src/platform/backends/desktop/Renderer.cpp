@@ -617,12 +617,17 @@ struct Renderer::Impl {
                                        t.lineSpacing);
         // Truncate: only lines that fit in the box show (with a little slack for the font's
         // line gap).
+        const bool truncate = t.verticalOverflow == VerticalWrapMode::Truncate;
         float slack = block.lineHeight * 0.2f;
+        auto cut = [&](const TextLine& line) { return line.y < -slack || line.y + block.lineHeight > boxH + slack; };
+        // A centred or bottom block too high for the box would lose its first lines too; the
+        // text then starts at the top and loses only lines from the end, so it still reads in order.
+        if (truncate && vAlign != 0 && std::any_of(block.lines.begin(), block.lines.end(), cut))
+            block = fonts.layout(shown, face, px, style, wrap ? boxW : 0, boxW, boxH, hAlign, 0, t.lineSpacing);
         ++stats.texts;
         const TextLine* last = nullptr;
         for (const TextLine& line : block.lines) {
-            if (t.verticalOverflow == VerticalWrapMode::Truncate && (line.y < -slack || line.y + block.lineHeight > boxH + slack))
-                continue;
+            if (truncate && cut(line)) continue;
             last = &line;
             if (line.text.empty()) continue;
             CachedText* run = textRun(line.text, face, px, style);
