@@ -16,9 +16,11 @@ Registry& registry() {
     static Registry r;
     return r;
 }
-// The number after the prefix: decimal digits only, fitting an int.
+// The number after the prefix: decimal digits only, without leading zeros (one name per
+// number), fitting an int.
 bool numberAfter(const std::string& name, const std::string& prefix, int& n) {
     if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return false;
+    if (name[prefix.size()] == '0' && name.size() > prefix.size() + 1) return false;
     long long v = 0;
     for (size_t i = prefix.size(); i < name.size(); ++i) {
         char c = name[i];

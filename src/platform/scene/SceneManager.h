@@ -14,7 +14,7 @@ public:
     using NumberedBuilder = std::function<void(Scene&, int number)>;
 
     static void registerScene(const std::string& name, Builder b);
-    // Names made of the prefix and a decimal number ("InterActive" + n).
+    // Names made of the prefix and a decimal number without leading zeros ("InterActive" + n).
     static void registerScenePrefix(const std::string& prefix, NumberedBuilder b);
     static bool exists(const std::string& name);
     // Registered names; prefixes are shown as prefix + "<n>".

@@ -249,6 +249,27 @@ TEST_F(EngineTest, SceneLoadHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(Log::lines().back().rfind("Scene 'Nowhere' couldn't be loaded", 0), 0u);
 }
 
+TEST(SceneManagerTest, NumberedNamesAreDecimalWithoutLeadingZeros) {
+    SceneManager::registerScenePrefix("Numbered", [](Scene&, int n) { calls.push_back(std::to_string(n)); });
+    struct Case {
+        const char* name;
+        int number;  // -1: no such scene
+    };
+    const Case cases[] = {
+        {"Numbered0", 0},   {"Numbered7", 7},   {"Numbered10", 10},   {"Numbered1000000000", 1000000000},
+        {"Numbered00", -1}, {"Numbered01", -1}, {"Numbered007", -1},  {"Numbered1000000001", -1},
+        {"Numbered", -1},   {"Numbered+1", -1}, {"Numbered 1", -1},   {"numbered1", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls.clear();
+        Scene s(c.name);
+        EXPECT_EQ(SceneManager::exists(c.name), c.number >= 0);
+        EXPECT_EQ(SceneManager::build(c.name, s), c.number >= 0);
+        EXPECT_EQ(calls, c.number >= 0 ? std::vector<std::string>{std::to_string(c.number)} : std::vector<std::string>{});
+    }
+}
+
 TEST(EventTest, RemoveAllListenersKeepsPersistentOnes) {
     Event<int> ev;
     std::vector<std::string> got;
