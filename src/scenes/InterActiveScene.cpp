@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
+#include "platform/ui/LayoutElement.h"
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
@@ -33,19 +34,43 @@ constexpr Vec2 kCenter{0.5f, 0.5f};
 constexpr Vec2 kTop{0.5f, 1};
 constexpr Vec2 kBottom{0.5f, 0};
 
-// The lesson canvas sits under the catalogue bar, so back, unit name and exit stay visible.
-constexpr float kLessonHeight = Canvas::referenceResolution.y - theme::topBarHeight;
-// Vertical bands of the lesson canvas, from its bottom.
-constexpr float kStripCenter = theme::navBarHeight + 8 + theme::questionStripHeight / 2;
-constexpr float kSubTextBottom = theme::navBarHeight + 8 + theme::questionStripHeight + 8;
-constexpr float kPictureBottom = kSubTextBottom + theme::subTextHeight;
-constexpr float kPictureTop = kPictureBottom + theme::pictureHeight;
-constexpr float kPictureCenter = (kPictureBottom + kPictureTop) / 2;
-constexpr float kHeaderCenter = kLessonHeight - theme::lessonTitleBarHeight - 4 - theme::headerHeight / 2;
+// The step area is the lesson canvas between its title bar and its navigation bar; it
+// stretches with the window. Its step block fills it up to theme::stepBlockMaxHeight and is
+// centred in a taller one, so a portrait window does not pull the header away from the
+// picture. The header hangs from the block's top and the answer strip stands on its bottom;
+// the picture and the text, and the panels that take the picture's place, are centred in the
+// space between those two. Every wired element there keeps a fixed size at a point of its
+// parent, because the lesson player reads and sets those sizes.
+constexpr float kReferenceStepHeight =
+    Canvas::referenceResolution.y - theme::topBarHeight - theme::lessonTitleBarHeight - theme::navBarHeight;
+constexpr float kHeaderTop = 4;      // below the title bar
+constexpr float kStripBottom = 8;    // above the navigation bar
+constexpr float kHeaderCenter = -(kHeaderTop + theme::headerHeight / 2);  // from the step area's top
+constexpr float kStripCenter = kStripBottom + theme::questionStripHeight / 2;  // from its bottom
+// The middle space, from the header's band down to the strip's band.
+constexpr float kMiddleTop = kHeaderTop + theme::headerHeight;
+constexpr float kMiddleBottom = kStripBottom + theme::questionStripHeight;
+// Picture above text, centred as one block in the middle space (at the reference size, the
+// middle space is a few pixels taller than the block).
+constexpr float kBlockHeight = theme::pictureHeight + theme::subTextHeight;
+constexpr float kPictureTop = kBlockHeight / 2;                  // from the middle's centre
+constexpr float kPictureCenter = kPictureTop - theme::pictureHeight / 2;
+constexpr float kSubTextBottom = -kBlockHeight / 2;
 
 Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter) {
     Element* e = parent->addChild(name);
     e->place(anchor, pos, size, pivot);
+    return e;
+}
+
+// A band as wide as its parent, of a fixed height, centred at y from the anchor line anchorY.
+Element* band(Element* parent, const std::string& name, float anchorY, float y, float height) {
+    Element* e = parent->addChild(name);
+    e->anchorMin = {0, anchorY};
+    e->anchorMax = {1, anchorY};
+    e->pivot = kCenter;
+    e->anchoredPosition = {0, y};
+    e->sizeDelta = {0, height};
     return e;
 }
 
@@ -187,8 +212,13 @@ void buildCatalogue(Element* canvas, StartApp& w) {
 // --- the lesson canvas -----------------------------------------------------------------------
 
 void buildTitleBar(Element* canvas, LessonHanderl& l) {
-    Element* bar =
-        box(canvas, "LessonTitleBar", kTop, {0, 0}, {Canvas::referenceResolution.x, theme::lessonTitleBarHeight}, kTop);
+    // As wide as the window: its ends keep to the window's sides.
+    Element* bar = canvas->addChild("LessonTitleBar");
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = kTop;
+    bar->anchoredPosition = {0, 0};
+    bar->sizeDelta = {0, theme::lessonTitleBarHeight};
     fill(bar, theme::panel);
     const float y = -theme::lessonTitleBarHeight / 2;
 
@@ -225,30 +255,30 @@ void buildTitleBar(Element* canvas, LessonHanderl& l) {
     stop->onClick.AddPersistentListener([&l] { l.StopingSoundPlayer(); });
 }
 
-void buildStepArea(Element* canvas, LessonHanderl& l) {
-    Element* header = box(canvas, "HeaderTextObject", kBottom, {0, kHeaderCenter}, {960, theme::headerHeight});
+void buildStepArea(Element* step, Element* middle, LessonHanderl& l) {
+    Element* header = box(step, "HeaderTextObject", kTop, {0, kHeaderCenter}, {960, theme::headerHeight});
     l.HeaderTextObject = textOn(header, "", theme::headerFont, theme::headerText, TextAnchor::MiddleCenter);
     l.HeaderTextObject->fontStyle = FontStyle::Bold;
 
     // The picture hangs from the top of its band, so a taller picture takes the text's place.
-    Element* picture = box(canvas, "ImageContainer", kBottom, {0, kPictureTop},
+    Element* picture = box(middle, "ImageContainer", kCenter, {0, kPictureTop},
                            {theme::pictureStartWidth, theme::pictureHeight}, kTop);
     picture->add<RawImage>()->color = theme::pictureFrame;
     picture->add<AspectRatioFitter>()->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
     l.ImageContainer = picture;
 
     // The sub-text stands on the bottom of its band, so the enlarged label grows over the picture's place.
-    Element* sub = box(canvas, "ParegraphSubTextObject", kBottom, {0, kSubTextBottom},
+    Element* sub = box(middle, "ParegraphSubTextObject", kCenter, {0, kSubTextBottom},
                        {theme::subTextWidth, theme::subTextHeight}, kBottom);
     l.ParegraphSubTextObject = textOn(sub, "", theme::subTextFont, theme::text, TextAnchor::MiddleCenter);
 
-    Element* noSteps = box(canvas, "NoStepsTextObject", kBottom, {0, kPictureCenter}, {1100, 160});
+    Element* noSteps = box(middle, "NoStepsTextObject", kCenter, {0, kPictureCenter}, {1100, 160});
     l.NoStepsTextObject = textOn(noSteps, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
     noSteps->SetActive(false);
 
     // Right and wrong case images, at the end of the header line.
     auto caseImage = [&](const char* name, const char* text, Color color) {
-        Element* c = box(canvas, name, {1, 0}, {-theme::margin - 90, kHeaderCenter}, {180, 50});
+        Element* c = box(step, name, {1, 1}, {-theme::margin - 90, kHeaderCenter}, {180, 50});
         fill(c, color);
         label(c, "Label", text, theme::caseFont, theme::barText);
         c->SetActive(false);
@@ -256,25 +286,31 @@ void buildStepArea(Element* canvas, LessonHanderl& l) {
     };
     l.right_AnswersCaseImageObject = caseImage("right_AnswersCaseImageObject", "Right!", theme::rightCase);
     l.wrog_AnswersCaseImageObject = caseImage("wrog_AnswersCaseImageObject", "Try again", theme::wrongCase);
-    Element* effect = canvas->addChild("right_wrong_SoundEffectGameObgict");
+    Element* effect = step->addChild("right_wrong_SoundEffectGameObgict");
     effect->add<AudioSource>();
     l.right_wrong_SoundEffectGameObgict = effect;
 }
 
-void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
-    const Vec2 stripSize{Canvas::referenceResolution.x, theme::questionStripHeight};
-    const Vec2 pictureBand{Canvas::referenceResolution.x, theme::pictureHeight};
+// The answer strip under the text, as wide as the step area.
+Element* strip(Element* step, const std::string& name) {
+    return band(step, name, 0, kStripCenter, theme::questionStripHeight);
+}
+// The picture's band of the middle space, as wide as the step area.
+Element* pictureBand(Element* middle, const std::string& name) {
+    return band(middle, name, 0.5f, kPictureCenter, theme::pictureHeight);
+}
 
+void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
     // True / false, in the strip under the text.
-    Element* tf = box(canvas, "TF_Panel", kBottom, {0, kStripCenter}, stripSize);
+    Element* tf = strip(step, "TF_Panel");
     l.TrueButton = button(tf, "TrueButton", "True", kCenter, {-130, 0}, {220, 72}, theme::trueButton);
     l.FalseButton = button(tf, "FalseButton", "False", kCenter, {130, 0}, {220, 72}, theme::falseButton);
     tf->SetActive(false);
     l.TF_Panel = tf;
 
     // Text choices, in the strip; picture choices, in the picture's band.
-    Element* mcq = box(canvas, "MCQ_Panel", kBottom, {0, kStripCenter}, stripSize);
-    Element* mcqImages = box(canvas, "MCQImgePanel", kBottom, {0, kPictureCenter}, pictureBand);
+    Element* mcq = strip(step, "MCQ_Panel");
+    Element* mcqImages = pictureBand(middle, "MCQImgePanel");
     for (int i = 0; i < kChoiceButtonCount; ++i) {
         const std::string n = std::to_string(i + 1);
         const float x = (float(i) - 2.5f) * (theme::choiceButtonWidth + 16);
@@ -306,7 +342,7 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     l.MCQImgePanel = mcqImages;
 
     // Completion: the answer field and its two buttons, centred as one row.
-    Element* com = box(canvas, "CompleteAnsPanel", kBottom, {0, kStripCenter}, stripSize);
+    Element* com = strip(step, "CompleteAnsPanel");
     Element* field = box(com, "CompleteInputTextField", kCenter, {-254, 0}, {600, 68});
     fill(field, theme::inputField);
     auto* input = field->add<InputField>();
@@ -324,7 +360,7 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
 
     // Matching: two rows of five slots in the picture's band; each slot's label is a child of
     // its picture, so a slot reads, and is clicked, as one control.
-    Element* match = box(canvas, "ConnectMainPanel", kBottom, {0, kPictureCenter}, pictureBand);
+    Element* match = pictureBand(middle, "ConnectMainPanel");
     const int perRow = kMatchingSlotCount / 2;
     for (int i = 0; i < kMatchingSlotCount; ++i) {
         const std::string n = std::to_string(i + 1);
@@ -365,21 +401,19 @@ void buildQuestionPanels(Element* canvas, LessonHanderl& l) {
     l.ConnectMainPanel = match;
 }
 
-void buildBoardsAndVideo(Element* canvas, LessonHanderl& l, StartApp& w) {
-    const Vec2 pictureBand{Canvas::referenceResolution.x, theme::pictureHeight};
-
+void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     // Parking places of the two ends of every matching line not in use.
-    Element* parking = box(canvas, "ConnectLinesCanvas", kBottom, {0, kPictureCenter}, pictureBand);
+    Element* parking = pictureBand(middle, "ConnectLinesCanvas");
     l.DummyPoint0 = box(parking, "DummyPoint0", {0, 0}, {0, 0}, {1, 1});
     l.DummyPoint1 = box(parking, "DummyPoint1", {0, 0}, {1, 0}, {1, 1});
     w.ConnectLinesCanvas = parking;
 
-    Element* boards = box(canvas, "_TraceBoardControlerContaner", kBottom, {0, kPictureCenter}, pictureBand);
+    Element* boards = pictureBand(middle, "_TraceBoardControlerContaner");
     boards->SetActive(false);
     l._TraceBoardControlerContaner = boards;
     w._TraceBoardControlerContaner = boards;
 
-    Element* video = box(canvas, "VideoContanir", kBottom, {0, kPictureCenter},
+    Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter},
                          {theme::pictureHeight * 4 / 3, theme::pictureHeight});
     video->add<RawImage>()->color = theme::videoPort;
     video->localScale = Vec3(0, 0, 0);
@@ -388,8 +422,13 @@ void buildBoardsAndVideo(Element* canvas, LessonHanderl& l, StartApp& w) {
 }
 
 void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
-    Element* bar =
-        box(canvas, "NavBar", kBottom, {0, 0}, {Canvas::referenceResolution.x, theme::navBarHeight}, kBottom);
+    // As wide as the window, like the title bar; its buttons stay centred.
+    Element* bar = canvas->addChild("NavBar");
+    bar->anchorMin = {0, 0};
+    bar->anchorMax = {1, 0};
+    bar->pivot = kBottom;
+    bar->anchoredPosition = {0, 0};
+    bar->sizeDelta = {0, theme::navBarHeight};
     fill(bar, theme::panel);
     const Vec2 size{theme::navButtonWidth, theme::navButtonHeight};
     const float step = theme::navButtonWidth + 12;
@@ -447,9 +486,22 @@ void buildInterActiveScene(Scene& scene, int number) {
     player->TraceTXT = app->TraceTXT;
 
     buildTitleBar(lesson, *player);
-    buildStepArea(lesson, *player);
-    buildQuestionPanels(lesson, *player);
-    buildBoardsAndVideo(lesson, *player, *app);
+    Element* area = lesson->addChild("StepArea");
+    area->stretch({0, theme::navBarHeight}, {0, -theme::lessonTitleBarHeight});
+    auto* centring = area->add<VerticalLayoutGroup>();
+    centring->childAlignment = TextAnchor::MiddleCenter;
+    centring->childForceExpandHeight = false;
+    Element* step = area->addChild("StepBlock");
+    step->place(kCenter, {0, 0}, {Canvas::referenceResolution.x, kReferenceStepHeight});
+    auto* limit = step->add<LayoutElement>();
+    limit->minHeight = 0;  // as high as the area when that is lower
+    limit->preferredHeight = theme::stepBlockMaxHeight;
+    limit->flexibleHeight = 0;
+    Element* middle = step->addChild("StepMiddle");
+    middle->stretch({0, kMiddleBottom}, {0, -kMiddleTop});
+    buildStepArea(step, middle, *player);
+    buildQuestionPanels(step, middle, *player);
+    buildBoardsAndVideo(middle, *player, *app);
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
     buildQuestionRows(scene.create("QuestionRows"), *player);

@@ -66,6 +66,9 @@ inline constexpr float subTextWidth = 1240;
 inline constexpr float subTextHeight = 120;
 inline constexpr float questionStripHeight = 130;
 inline constexpr float navBarHeight = 96;
+// The lesson's step block fills the space between the title and navigation bars up to this
+// height (that of a 4:3 window), and is centred in a taller space.
+inline constexpr float stepBlockMaxHeight = 840;
 inline constexpr float navButtonWidth = 190;
 inline constexpr float navButtonHeight = 64;
 inline constexpr float choiceButtonWidth = 200;

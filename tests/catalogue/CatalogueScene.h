@@ -34,9 +34,10 @@ class CatalogueScene : public ::testing::Test {
 protected:
     void TearDown() override { t.reset(); }
 
-    void useContentPack() {
-        t = std::make_unique<test::TestEngine>(
-            test::TestEngine::Options{.contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
+    // The bundled pack, on a window of the given size in pixels.
+    void useContentPack(int width = 1440, int height = 900) {
+        t = std::make_unique<test::TestEngine>(test::TestEngine::Options{
+            .width = width, .height = height, .contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
     }
     // A pack in memory; files are named with their extension ("xml/UnitsData.xml").
     MemoryProvider& useMemoryPack() {

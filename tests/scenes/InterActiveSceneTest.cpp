@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalogue/CatalogueScene.h"
+#include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
@@ -182,20 +183,41 @@ TEST_F(InterActiveSceneTest, RepeatPicturesFullScreenAndStopSoundControls) {
     EXPECT_TRUE(player->Sound_Player->FinishAllSounds);
 }
 
-// Reference resolution and the rectangles that must not overlap on the lesson screen.
-TEST_F(InterActiveSceneTest, TheLessonScreenIsLaidOutWithoutOverlaps) {
-    app->UnitButtonClicked(3);
-    app->LessonButtonClicked(1);
-    frames(2);
-    const Rect screen{0, 0, 1440, 900};
-    auto inside = [&](const Rect& r) {
-        return r.x >= screen.x - 0.5f && r.y >= screen.y - 0.5f && r.x + r.width <= screen.width + 0.5f &&
-               r.y + r.height <= screen.height + 0.5f;
-    };
-    auto overlap = [](const Rect& a, const Rect& b) {
-        return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
-               b.y < a.y + a.height - 0.5f;
-    };
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+           b.y < a.y + a.height - 0.5f;
+}
+bool within(const Rect& r, const Rect& outer) {
+    return r.x >= outer.x - 0.5f && r.y >= outer.y - 0.5f && r.max().x <= outer.max().x + 0.5f &&
+           r.max().y <= outer.max().y + 0.5f;
+}
+
+// The lesson screen on windows of other shapes than the reference 1440 x 900.
+struct Window {
+    int width, height;
+};
+void PrintTo(const Window& w, std::ostream* os) { *os << w.width << "x" << w.height; }
+
+class InterActiveWindowTest : public CatalogueScene, public ::testing::WithParamInterface<Window> {
+protected:
+    void SetUp() override {
+        CatalogueScene::SetUp();
+        useContentPack(GetParam().width, GetParam().height);
+        start();
+        app->UnitButtonClicked(3);
+        app->LessonButtonClicked(1);
+        frames(2);
+    }
+    Rect screen() const { return {0, 0, float(GetParam().width), float(GetParam().height)}; }
+    Rect rectOf(const std::string& name) const {
+        Element* e = find(name);
+        EXPECT_NE(e, nullptr) << name;
+        return e ? e->worldRect() : Rect{};
+    }
+};
+
+// Every control on the window, and the controls of a row apart.
+TEST_P(InterActiveWindowTest, TheLessonScreenIsLaidOutWithoutOverlaps) {
     // The catalogue bar stays visible above the lesson.
     EXPECT_LE(app->LessonCanavas->worldRect().max().y, find("CatalogueTopBar")->worldRect().min().y + 0.5f);
 
@@ -214,23 +236,63 @@ TEST_F(InterActiveSceneTest, TheLessonScreenIsLaidOutWithoutOverlaps) {
     };
     for (const auto& row : rows) {
         for (size_t i = 0; i < row.size(); ++i) {
-            Element* a = find(row[i]);
-            ASSERT_NE(a, nullptr) << row[i];
-            EXPECT_TRUE(inside(a->worldRect())) << row[i];
-            for (size_t j = i + 1; j < row.size(); ++j)
-                EXPECT_FALSE(overlap(a->worldRect(), find(row[j])->worldRect())) << row[i] << " / " << row[j];
+            Rect a = rectOf(row[i]);
+            EXPECT_TRUE(within(a, screen())) << row[i];
+            for (size_t j = i + 1; j < row.size(); ++j) EXPECT_FALSE(overlap(a, rectOf(row[j]))) << row[i] << " / " << row[j];
         }
     }
-    // The wide picture of step 4 (4:1, 1800 pixels) stays on the screen.
+    // The wide picture of step 4 (4:1, 1800 pixels) stays on the window.
     for (int i = 0; i < 3; ++i) {
         frames(player->NumberofFrameWaitttingAfterNextParagraph);
         press(player->NextButton);
     }
     frames(2);
     EXPECT_EQ(player->CurentStepText->text, "4 - 5");
-    EXPECT_TRUE(inside(player->ImageContainer->worldRect()));
-    EXPECT_GT(player->ImageContainer->worldRect().width, 1000);
+    EXPECT_TRUE(within(player->ImageContainer->worldRect(), screen()));
+    EXPECT_GT(player->ImageContainer->worldRect().width, 1000 * Canvas::scaleFactor());
 }
+
+// The bars span the window; the step sits between them, its header under the title bar and its
+// answer strip over the navigation bar, and a window taller than 4:3 centres the step.
+TEST_P(InterActiveWindowTest, BarsSpanTheWindowAndTheStepSitsBetweenThem) {
+    const Rect title = rectOf("LessonTitleBar"), nav = rectOf("NavBar"), catalogueBar = rectOf("CatalogueTopBar");
+    for (const Rect& bar : {title, nav, catalogueBar}) {
+        EXPECT_NEAR(bar.x, 0, 0.5f);
+        EXPECT_NEAR(bar.width, screen().width, 0.5f);
+    }
+    EXPECT_NEAR(nav.y, 0, 0.5f);
+    EXPECT_NEAR(catalogueBar.max().y, screen().height, 0.5f);
+    EXPECT_NEAR(title.max().y, catalogueBar.y, 0.5f);
+
+    const Rect area = rectOf("StepArea");
+    EXPECT_NEAR(area.y, nav.max().y, 0.5f);
+    EXPECT_NEAR(area.max().y, title.y, 0.5f);
+    EXPECT_NEAR(area.width, screen().width, 0.5f);
+
+    const float k = Canvas::scaleFactor();
+    const float stepHeight = area.height / k;  // in reference units
+    const float spare = std::max(0.f, stepHeight - 840) / 2;
+    const Rect header = rectOf("HeaderTextObject"), picture = rectOf("ImageContainer"),
+               text = rectOf("ParegraphSubTextObject"), strip = rectOf("TF_Panel");
+    EXPECT_NEAR(title.y - header.max().y, (4 + spare) * k, 1) << "gap under the title bar";
+    EXPECT_NEAR(strip.y - nav.max().y, (8 + spare) * k, 1) << "gap over the navigation bar";
+    EXPECT_NEAR(strip.width, screen().width, 0.5f);
+    for (const Rect& r : {header, picture, text}) {
+        EXPECT_TRUE(within(r, area));
+        EXPECT_NEAR(r.center().x, screen().width / 2, 0.5f);
+    }
+    // Picture above text, as one block centred between the header and the strip.
+    EXPECT_NEAR(picture.y, text.max().y, 0.5f);
+    EXPECT_NEAR(header.y - picture.max().y, text.y - strip.max().y, 1);
+    EXPECT_GT(text.y, strip.max().y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, InterActiveWindowTest,
+                         ::testing::Values(Window{1440, 900}, Window{1920, 1080}, Window{1024, 768},
+                                           Window{800, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
     frames(1);
