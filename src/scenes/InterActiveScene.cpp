@@ -97,6 +97,15 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
     return textOn(e, s, size, c, align);
 }
 
+// A label that keeps its text on one line: the font shrinks, down to minSize, until the
+// line fits, so a long word is never cut in two.
+void oneLineBestFit(Text* t, int minSize) {
+    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    t->resizeTextForBestFit = true;
+    t->resizeTextMaxSize = t->fontSize;
+    t->resizeTextMinSize = minSize;
+}
+
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size,
                Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
     Element* e = box(parent, name, anchor, pos, size);
@@ -318,6 +327,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Button* choice = button(mcq, "ChoosesTextBTNArray" + n, "", kCenter, {x, 0},
                                 {theme::choiceButtonWidth, theme::choiceButtonHeight}, Color::white(),
                                 theme::choiceText, theme::choiceFont);
+        oneLineBestFit(choice->go().findInChildren<Text>(true), theme::choiceMinFont);
         choice->go().SetActive(false);
         l.ChoosesTextBTNArray.emplace_back(&choice->go());
 
@@ -376,6 +386,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Element* text = slot->addChild("ConnectTextArray" + n);
         text->stretch({8, 4}, {-8, -4});
         auto* t = textOn(text, "", theme::slotFont, theme::slotText, TextAnchor::MiddleCenter);
+        oneLineBestFit(t, theme::slotMinFont);
         text->SetActive(false);
         slot->SetActive(false);
         l.ConnectRawImageArray.emplace_back(raw);

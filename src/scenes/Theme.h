@@ -45,6 +45,10 @@ inline constexpr int subTextFont = 28;
 inline constexpr int buttonFont = 22;
 inline constexpr int choiceFont = 22;
 inline constexpr int slotFont = 20;
+// Choice and slot labels stay on one line, shrinking to these sizes for long words: about 21
+// characters fit a choice and 14 a slot at the smallest.
+inline constexpr int choiceMinFont = 14;
+inline constexpr int slotMinFont = 14;
 inline constexpr int counterFont = 24;
 inline constexpr int caseFont = 26;
 inline constexpr int noStepsFont = 30;
