@@ -215,6 +215,60 @@ TEST_F(RendererTest, OutlineDrawsTheShapeAtItsDiagonalsBehind) {
     expectNear(at(img, W / 2 + 22, H / 2), {0, 0, 0}, 0, "outline at zero offset");
 }
 
+TEST_F(RendererTest, OutlinesOfPicturesAreSilhouettesAndOfTextGlyphs) {
+    image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white());
+    // 8 x 8 texels on 40 x 40 screen pixels: the top half white with its two right columns
+    // black, the bottom half transparent.
+    auto tex = makeTexture(8, 8, [](int x, int y) {
+        if (y >= 4) return Rgba{0, 0, 0, 0};
+        return x >= 6 ? Rgba{0, 0, 0, 255} : Rgba{255, 255, 255, 255};
+    });
+    const Rgba red{255, 0, 0}, white{255, 255, 255}, black{0, 0, 0};
+    for (bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw image" : "image");
+        Element* e = box(root, "Picture", {0.5f, 0.5f}, {0, 0}, {200, 200});
+        if (raw)
+            e->add<RawImage>()->texture = tex;
+        else
+            image(e, Color::white(), tex);
+        auto* outline = e->add<Outline>();
+        outline->effectColor = Color::red();
+        outline->effectDistance = {25, -25};
+        RgbaImage img = shot();
+        expectNear(at(img, W / 2 - 10, H / 2 - 10), white, 0, "the picture itself");
+        expectNear(at(img, W / 2 + 17, H / 2 - 10), black, 0, "its black columns");
+        // Beyond the black columns the outline is the plain effect colour, no dark marks.
+        expectNear(at(img, W / 2 + 22, H / 2 - 10), red, 0, "right of the black columns");
+        expectNear(at(img, W / 2 + 17, H / 2 - 23), red, 0, "above the black columns");
+        expectNear(at(img, W / 2 - 23, H / 2 - 10), red, 0, "left");
+        // No outline beside the transparent half.
+        expectNear(at(img, W / 2 + 22, H / 2 + 12), white, 0, "beside the transparent half");
+        expectNear(at(img, W / 2 - 10, H / 2 + 23), white, 0, "below the transparent half");
+        e->destroy();
+        engine.scene().collectGarbage();
+    }
+    // A text's outline follows its glyphs: an "I" in a wide box leaves the box's corners bare.
+    Element* e = box(root, "Label", {0.5f, 0.5f}, {0, 0}, {600, 400});
+    auto* text = e->add<Text>();
+    text->text = "I";
+    text->fontSize = 200;
+    text->color = Color::black();
+    text->alignment = TextAnchor::MiddleCenter;
+    auto* outline = e->add<Outline>();
+    outline->effectColor = Color::red();
+    outline->effectDistance = {10, -10};
+    RgbaImage img = shot();
+    int reds = 0;
+    for (int y = H / 2 - 40; y < H / 2 + 40; ++y)
+        for (int x = W / 2 - 60; x < W / 2 + 60; ++x) {
+            Rgba c = at(img, x, y);
+            reds += c.r > 200 && c.g < 60 && c.b < 60;
+        }
+    EXPECT_GT(reds, 10) << "the glyph's outline";
+    expectNear(at(img, W / 2 - 58, H / 2 - 38), white, 0, "top left corner of the box");
+    expectNear(at(img, W / 2 + 58, H / 2 + 38), white, 0, "bottom right corner of the box");
+}
+
 TEST_F(RendererTest, RotatedAndMirroredElements) {
     // A 600 x 100 bar turned a quarter: 20 wide and 120 high on screen.
     Element* bar = box(root, "Bar", {0.5f, 0.5f}, {0, 0}, {600, 100});

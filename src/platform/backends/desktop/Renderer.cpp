@@ -96,6 +96,14 @@ struct Renderer::Impl {
         int width = 0, height = 0;      // of the device texture
         int srcWidth = 0, srcHeight = 0;  // of the picture (larger when it was scaled down)
         bool opaque = false;              // every pixel has alpha 255
+        // The picture's shape in white with its alpha, for outlines; made when first asked for.
+        SDL_Texture* silhouette = nullptr;
+        uint64_t silhouetteVersion = 0;
+        void release() {
+            if (texture) SDL_DestroyTexture(texture);
+            if (silhouette) SDL_DestroyTexture(silhouette);
+            texture = silhouette = nullptr;
+        }
     };
     std::unordered_map<const Texture*, CachedTexture> textures;
 
@@ -120,8 +128,7 @@ struct Renderer::Impl {
     std::unordered_set<const Text*> caretLabels;
 
     ~Impl() {
-        for (auto& [k, t] : textures)
-            if (t.texture) SDL_DestroyTexture(t.texture);
+        for (auto& [k, t] : textures) t.release();
         for (auto& [k, t] : texts)
             if (t.texture) SDL_DestroyTexture(t.texture);
         if (owned) {
@@ -151,7 +158,7 @@ struct Renderer::Impl {
             return nullptr;
         auto it = textures.find(tex.get());
         if (it != textures.end() && (it->second.owner.expired() || it->second.owner.lock() != tex)) {
-            SDL_DestroyTexture(it->second.texture);
+            it->second.release();
             textures.erase(it);
             it = textures.end();
         }
@@ -163,24 +170,8 @@ struct Renderer::Impl {
         int w = tex->width, h = tex->height;
         float shrink = std::min({1.f, float(maxTextureWidth) / float(w), float(maxTextureHeight) / float(h)});
         int dw = std::max(1, int(float(w) * shrink)), dh = std::max(1, int(float(h) * shrink));
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex->pixels.data()), w, h, 32,
-                                                              w * 4, SDL_PIXELFORMAT_RGBA32);
-        if (!src) return nullptr;
-        SDL_Surface* upload = src;
-        if (dw != w || dh != h) {
-            upload = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
-            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-            if (upload) SDL_BlitScaled(src, nullptr, upload, nullptr);
-        }
-        if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
-            if (upload != src) SDL_FreeSurface(upload);
-            upload = converted;
-        }
-        if (!upload) {
-            SDL_FreeSurface(src);
-            return nullptr;
-        }
+        SDL_Surface* upload = uploadSurface(tex->pixels.data(), w, h, dw, dh);
+        if (!upload) return nullptr;
         SDL_Texture* device = nullptr;
         if (it != textures.end() && it->second.width == dw && it->second.height == dh) {
             // Same size (a video's next frame): update in place.
@@ -188,7 +179,7 @@ struct Renderer::Impl {
             SDL_UpdateTexture(device, nullptr, upload->pixels, upload->pitch);
         } else {
             if (it != textures.end()) {
-                SDL_DestroyTexture(it->second.texture);
+                it->second.release();
                 textures.erase(it);
             }
             device = SDL_CreateTextureFromSurface(target, upload);
@@ -197,8 +188,7 @@ struct Renderer::Impl {
                 SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
             }
         }
-        if (upload != src) SDL_FreeSurface(upload);
-        SDL_FreeSurface(src);
+        SDL_FreeSurface(upload);
         if (!device) return nullptr;
         CachedTexture& c = textures[tex.get()];
         c.owner = tex;
@@ -218,11 +208,52 @@ struct Renderer::Impl {
         return device;
     }
 
+    // RGBA32 pixels of w x h as a surface of dw x dh in the format textures are made in
+    // (scaled down when the sizes differ). It may borrow the pixels, so it is used and freed
+    // before they change. Null when SDL cannot make it.
+    SDL_Surface* uploadSurface(const uint8_t* rgba, int w, int h, int dw, int dh) const {
+        SDL_Surface* upload =
+            SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!upload) return nullptr;
+        if (dw != w || dh != h) {
+            SDL_Surface* scaled = SDL_CreateRGBSurfaceWithFormat(0, dw, dh, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_SetSurfaceBlendMode(upload, SDL_BLENDMODE_NONE);
+            if (scaled) SDL_BlitScaled(upload, nullptr, scaled, nullptr);
+            SDL_FreeSurface(upload);
+            upload = scaled;
+        }
+        if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
+            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
+            SDL_FreeSurface(upload);
+            upload = converted;
+        }
+        return upload;
+    }
+
+    // The silhouette of a picture drawn as a device texture: white with the picture's alpha,
+    // so the colour it is drawn in is the colour that shows.
+    SDL_Texture* silhouetteTexture(const std::shared_ptr<Texture>& tex, CachedTexture& c) {
+        if (c.silhouette && c.silhouetteVersion == c.version) return c.silhouette;
+        if (c.silhouette) SDL_DestroyTexture(c.silhouette);
+        c.silhouette = nullptr;
+        std::vector<uint8_t> white(tex->pixels.begin(), tex->pixels.begin() + ptrdiff_t(tex->width) * tex->height * 4);
+        for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+        SDL_Surface* upload = uploadSurface(white.data(), tex->width, tex->height, c.width, c.height);
+        if (!upload) return nullptr;
+        c.silhouette = SDL_CreateTextureFromSurface(target, upload);
+        SDL_FreeSurface(upload);
+        if (!c.silhouette) return nullptr;
+        SDL_SetTextureBlendMode(c.silhouette, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(c.silhouette, SDL_ScaleModeLinear);
+        c.silhouetteVersion = c.version;
+        return c.silhouette;
+    }
+
     // Device textures of pictures that are gone, and text runs not drawn for a while.
     void collect() {
         for (auto it = textures.begin(); it != textures.end();) {
             if (it->second.owner.expired()) {
-                SDL_DestroyTexture(it->second.texture);
+                it->second.release();
                 it = textures.erase(it);
             } else {
                 ++it;
@@ -439,10 +470,12 @@ struct Renderer::Impl {
 
     // ---- pictures ----
 
-    // The paint of a texture region (rows from the bottom, in texture pixels).
-    bool texturePaint(const std::shared_ptr<Texture>& tex, Rect region, Color color, Paint& p) {
+    // The paint of a texture region (rows from the bottom, in texture pixels); of its
+    // silhouette when asked, for an outline.
+    bool texturePaint(const std::shared_ptr<Texture>& tex, Rect region, Color color, Paint& p, bool silhouette) {
         CachedTexture* cached = nullptr;
         SDL_Texture* device = deviceTexture(tex, &cached);
+        if (device && silhouette) device = silhouetteTexture(tex, *cached);
         if (!device) return false;
         float kx = float(cached->width) / float(cached->srcWidth), ky = float(cached->height) / float(cached->srcHeight);
         p.texture = device;
@@ -455,7 +488,9 @@ struct Renderer::Impl {
         return true;
     }
 
-    void drawImage(const Image& img, const Element& e, const Affine2& m, Color color) {
+    // An outline copy (silhouette) is the picture's shape in plain colour: its inner marks
+    // would show as specks along the border.
+    void drawImage(const Image& img, const Element& e, const Affine2& m, Color color, bool silhouette) {
         Rect r = e.localRect();
         Paint p;
         p.color = color;
@@ -482,14 +517,14 @@ struct Renderer::Impl {
                 r.width *= f;
                 region.width *= f;
             }
-            if (!texturePaint(sprite->texture, region, color, p)) return;
+            if (!texturePaint(sprite->texture, region, color, p, silhouette)) return;
         } else if (img.type == Image::Type::Filled) {
             r.width *= clamp01(img.fillAmount);
         }
         drawQuad(m, r, p);
     }
 
-    void drawRawImage(const RawImage& img, const Element& e, const Affine2& m, Color color) {
+    void drawRawImage(const RawImage& img, const Element& e, const Affine2& m, Color color, bool silhouette) {
         Rect r = e.localRect();
         Paint p;
         p.color = color;
@@ -498,7 +533,7 @@ struct Renderer::Impl {
             Rect uv = img.uvRect;
             Rect region{uv.x * float(t.width), uv.y * float(t.height), uv.width * float(t.width),
                         uv.height * float(t.height)};
-            if (!texturePaint(img.texture, region, color, p)) {
+            if (!texturePaint(img.texture, region, color, p, silhouette) && !silhouette) {
                 // A texture without pixels yet (a video before its first frame) shows black.
                 p.color = Color{0, 0, 0, color.a};
             }
@@ -725,7 +760,8 @@ struct Renderer::Impl {
             }
         }
         if (graphic) {
-            // Outlines first, under the graphic: its shape again at each diagonal offset.
+            // Outlines first, under the graphic: its shape again at each diagonal offset (a
+            // picture's as a silhouette, a text's as its glyphs).
             SDL_Rect cover;
             bool covered = false;
             for (const auto& c : e.components()) {
@@ -764,9 +800,9 @@ struct Renderer::Impl {
 
     void drawGraphic(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
         if (auto* img = dynamic_cast<const Image*>(&g))
-            drawImage(*img, e, m, color);
+            drawImage(*img, e, m, color, !main);
         else if (auto* raw = dynamic_cast<const RawImage*>(&g))
-            drawRawImage(*raw, e, m, color);
+            drawRawImage(*raw, e, m, color, !main);
         else if (auto* text = dynamic_cast<const Text*>(&g))
             drawText(*text, e, m, color, main);
         else if (auto* line = dynamic_cast<const UILine*>(&g))
