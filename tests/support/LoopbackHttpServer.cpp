@@ -87,7 +87,12 @@ std::vector<std::string> LoopbackHttpServer::requests() const {
 
 bool LoopbackHttpServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
-    return requestArrived_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+    return changed_.wait_for(lock, timeout, [&] { return requests_.size() >= count; });
+}
+
+bool LoopbackHttpServer::waitForAnswers(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return answered_ >= count; });
 }
 
 int LoopbackHttpServer::connections() const {
@@ -116,6 +121,11 @@ void LoopbackHttpServer::serve() {
         answer(client);
         ::shutdown(client, SHUT_RDWR);
         ::close(client);
+        {
+            std::lock_guard lock(mutex_);
+            ++answered_;
+        }
+        changed_.notify_all();
     }
 }
 
@@ -142,7 +152,7 @@ void LoopbackHttpServer::answer(int client) {
         requests_.push_back(target);
         if (auto it = routes_.find(target); it != routes_.end()) route = it->second;
     }
-    requestArrived_.notify_all();
+    changed_.notify_all();
     if (route.neverAnswer) {
         pollfd p{wakeRead_, POLLIN, 0};
         ::poll(&p, 1, -1);  // until the destructor wakes the server

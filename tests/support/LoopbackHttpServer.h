@@ -47,6 +47,8 @@ public:
     int connections() const;
     // Blocks up to `timeout` until at least `count` requests have arrived.
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+    // Blocks up to `timeout` until at least `count` connections have been answered and closed.
+    bool waitForAnswers(size_t count, std::chrono::milliseconds timeout) const;
 
     // A loopback port that was free a moment ago and has nothing listening on it now.
     static uint16_t closedPort();
@@ -61,10 +63,11 @@ private:
     uint16_t port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable requestArrived_;
+    mutable std::condition_variable changed_;  // a request arrived or a connection closed
     std::map<std::string, HttpRoute> routes_;
     std::vector<std::string> requests_;
     int connections_ = 0;
+    size_t answered_ = 0;
 };
 
 }  // namespace cb::test

@@ -44,24 +44,30 @@ protected:
         installMediaSystems(engine);
         fetcher = engine.scene().create("Player")->add<Fetcher>();
     }
-    // Runs frames until the routine has seen the end. The deadline only bounds a broken run;
-    // nothing is asserted about how long it took.
+    // Sends the request from the routine and returns once the routine has seen its end. The
+    // wait blocks on the server's answer (for the server's addresses); what remains is the
+    // worker reading the closed connection and decoding. WebRequest gives no completion signal
+    // but isDone(), which the routine reads once a frame, so that last step is a short spin with
+    // a generous bound that only stops a broken run. Then the very next frame resumes the routine.
     std::shared_ptr<WebRequest> fetch(const std::string& url, size_t maxBytes = 32 * 1024 * 1024) {
         fetcher->request = WebRequest::GetAudioClip(url);
         fetcher->request->maxBytes = maxBytes;
         fetcher->doneFrame = -1;
         fetcher->StartCoroutine(fetcher->fetch());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (fetcher->doneFrame < 0 && std::chrono::steady_clock::now() < deadline) {
-            engine.frame();
-            std::this_thread::yield();
+        if (url.rfind(server.url("/"), 0) == 0) {
+            EXPECT_TRUE(server.waitForAnswers(++answers, std::chrono::seconds(60))) << "no answer: " << url;
         }
-        EXPECT_GE(fetcher->doneFrame, 0) << "the request did not finish: " << url;
-        EXPECT_TRUE(fetcher->request->isDone());
+        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fetcher->request->isDone() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
+        EXPECT_TRUE(fetcher->request->isDone()) << "the request did not finish: " << url;
+        EXPECT_EQ(fetcher->doneFrame, -1);
+        engine.frame();
+        EXPECT_EQ(fetcher->doneFrame, Time::frameCount()) << url;
         return fetcher->request;
     }
     Engine engine{std::make_unique<HeadlessBackend>(60)};
     LoopbackHttpServer server;
+    size_t answers = 0;  // connections the server has answered so far
     Fetcher* fetcher = nullptr;
 };
 
