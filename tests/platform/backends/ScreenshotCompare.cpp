@@ -32,16 +32,26 @@ ScreenshotComparison compareImages(const RgbaImage& actual, const RgbaImage& ref
     return c;
 }
 
+namespace {
+std::filesystem::path referencePath(const std::string& name) {
+    return std::filesystem::path(COURSEBOOK_SOURCE_DIR) / "tests/fixtures/screenshots" / (name + ".png");
+}
+}  // namespace
+
+std::optional<RgbaImage> loadReference(const std::string& name, std::string* error) {
+    return decodeImageFile(referencePath(name).string(), error);
+}
+
 std::string matchReference(const RgbaImage& actual, const std::string& name, ScreenshotTolerance tolerance) {
     namespace fs = std::filesystem;
-    fs::path reference = fs::path(COURSEBOOK_SOURCE_DIR) / "tests/fixtures/screenshots" / (name + ".png");
+    fs::path reference = referencePath(name);
     const char* update = std::getenv("COURSEBOOK_UPDATE_SCREENSHOTS");
     std::string error;
     if (update && std::string(update) == "1") {
         if (!writePng(reference.string(), actual, &error)) return "cannot write " + reference.string() + ": " + error;
         return "";
     }
-    auto expected = decodeImageFile(reference.string(), &error);
+    auto expected = loadReference(name, &error);
     if (!expected) return "no reference " + reference.string() + " (" + error + "); make it with COURSEBOOK_UPDATE_SCREENSHOTS=1";
     ScreenshotComparison c = compareImages(actual, *expected, tolerance);
     if (c.matches) return "";

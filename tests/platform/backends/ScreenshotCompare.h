@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "platform/resources/ImageDecoder.h"
@@ -7,10 +8,12 @@ namespace cb::test {
 
 // How far a rendered picture may drift from its reference: a pixel differs when one of its
 // channels is more than channelTolerance away; the picture matches when at most
-// maxDifferingFraction of its pixels differ (font hinting and filtering move edges a little).
+// maxDifferingFraction of its pixels differ. The software renderer gives the same pixels on
+// the same machine image, so this is tight: 0.02% is 41 pixels at 576 x 360, and a missing
+// button caption already differs in well over a hundred.
 struct ScreenshotTolerance {
-    int channelTolerance = 40;
-    double maxDifferingFraction = 0.004;
+    int channelTolerance = 8;
+    double maxDifferingFraction = 0.0002;
 };
 
 struct ScreenshotComparison {
@@ -23,6 +26,9 @@ struct ScreenshotComparison {
 
 ScreenshotComparison compareImages(const RgbaImage& actual, const RgbaImage& reference,
                                    ScreenshotTolerance tolerance = {});
+
+// tests/fixtures/screenshots/<name>.png, read (nullopt and *error when it cannot be).
+std::optional<RgbaImage> loadReference(const std::string& name, std::string* error = nullptr);
 
 // Compares with tests/fixtures/screenshots/<name>.png. With COURSEBOOK_UPDATE_SCREENSHOTS=1 in
 // the environment the reference is written instead (and the check passes). On a mismatch the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/backends/ScreenshotCompare.h"
 #include "platform/backends/desktop/Renderer.h"
@@ -84,6 +85,8 @@ protected:
         label(e, "Text", caption, 34, Color::white(), TextAnchor::MiddleCenter);
         return b;
     }
+    Element* lessonStep();
+    Element* unitList();
     RgbaImage shot() {
         std::string error;
         auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
@@ -95,7 +98,9 @@ protected:
     Element* root = nullptr;
 };
 
-TEST_F(ScreenshotTest, LessonStepWithHeaderTextAndPicture) {
+// A lesson step: title bar, a card with a picture and text, a Next button. Returns the
+// button's caption.
+Element* ScreenshotTest::lessonStep() {
     Element* back = root->addChild("Background");
     back->stretch();
     back->add<Image>()->color = kPaper;
@@ -122,14 +127,19 @@ TEST_F(ScreenshotTest, LessonStepWithHeaderTextAndPicture) {
     t->fontSize = 44;
     t->color = kInk;
     t->alignment = TextAnchor::UpperLeft;
-    button(root, "NextButton", "Next \xe2\x86\x92", {560, -830}, {240, 90});
-
+    Button* next = button(root, "NextButton", "Next \xe2\x86\x92", {560, -830}, {240, 90});
     engine.frame();
-    RgbaImage img0 = shot();
-    EXPECT_EQ(test::matchReference(img0, "lesson-step"), "");
+    return next->element()->find("Text");
 }
 
-TEST_F(ScreenshotTest, UnitListWithButtonStatesInAScrollView) {
+TEST_F(ScreenshotTest, LessonStepWithHeaderTextAndPicture) {
+    lessonStep();
+    EXPECT_EQ(test::matchReference(shot(), "lesson-step"), "");
+}
+
+// The unit list: six unit buttons in a scroll view with a scroll bar, the second under the
+// pointer, the fourth disabled. Returns the third unit's caption.
+Element* ScreenshotTest::unitList() {
     Element* back = root->addChild("Background");
     back->stretch();
     back->add<Image>()->color = kPaper;
@@ -170,9 +180,38 @@ TEST_F(ScreenshotTest, UnitListWithButtonStatesInAScrollView) {
     Vec2 over = buttons[1]->element()->worldRect().center();
     headless().input().position = over;
     for (int i = 0; i < 3; ++i) engine.frame();
-    ASSERT_EQ(buttons[1]->currentSelectionState(), SelectionState::Highlighted);
-    ASSERT_EQ(buttons[3]->currentSelectionState(), SelectionState::Disabled);
+    EXPECT_EQ(buttons[1]->currentSelectionState(), SelectionState::Highlighted);
+    EXPECT_EQ(buttons[3]->currentSelectionState(), SelectionState::Disabled);
+    return buttons[2]->element()->find("Text");
+}
+
+TEST_F(ScreenshotTest, UnitListWithButtonStatesInAScrollView) {
+    unitList();
     EXPECT_EQ(test::matchReference(shot(), "unit-list"), "");
+}
+
+TEST_F(ScreenshotTest, AMissingCaptionFailsTheComparison) {
+    struct Case {
+        const char* reference;
+        std::function<Element*()> build;  // the scene; gives the caption to take away
+    } cases[] = {{"lesson-step", [this] { return lessonStep(); }}, {"unit-list", [this] { return unitList(); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        root->destroy();
+        engine.scene().collectGarbage();
+        root = engine.scene().create("Canvas");
+        Element* caption = c.build();
+        ASSERT_TRUE(caption);
+        std::string error;
+        auto reference = test::loadReference(c.reference, &error);
+        ASSERT_TRUE(reference) << error;
+        test::ScreenshotComparison same = test::compareImages(shot(), *reference);
+        EXPECT_TRUE(same.matches) << same.describe();
+        caption->SetActive(false);
+        test::ScreenshotComparison missing = test::compareImages(shot(), *reference);
+        EXPECT_TRUE(missing.sameSize);
+        EXPECT_FALSE(missing.matches) << missing.describe();
+    }
 }
 
 TEST_F(ScreenshotTest, AnElementFadedInHalfWay) {
