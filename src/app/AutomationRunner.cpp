@@ -79,6 +79,8 @@ std::string linesSince(size_t from) {
 
 AutomationRunner::AutomationRunner(Engine& engine) : engine_(engine) {
     backend_ = dynamic_cast<HeadlessBackend*>(&engine.backend());
+    // Like a mouse not yet seen: the pointer has no known place before the first pointer command.
+    if (backend_) backend_->input().tracked = false;
     actions_ = std::make_shared<ActionSystem>();
     engine.addSystem(actions_);
 }
@@ -113,6 +115,7 @@ std::optional<std::string> AutomationRunner::pointerFrame(std::optional<bool> do
     if (quit_) return "the app quit at line " + std::to_string(quitLine_);
     auto& in = backend_->input();
     in.position = Canvas::referenceToScreen({float(x), float(y)});
+    in.tracked = true;
     if (down) in.down = *down;
     in.wheel = wheel;
     step();

@@ -305,16 +305,16 @@ TEST_F(AutomationRunnerTest, SecondsAreScaledTime) {
 }
 
 TEST_F(AutomationRunnerTest, PointerMovesReadLikeAMouse) {
-    auto parsed = parseScript("pointer-move 100 300\npointer-move 150 300\npointer-move 130 310\n");
+    auto parsed = parseScript("frames 1\npointer-move 700 300\npointer-move 750 300\npointer-move 730 310\n");
     ASSERT_TRUE(parsed.ok());
     AutomationRunner runner(t.engine());
-    const std::vector<float> mouseX{0, 5, -2};
-    runner.execute(parsed.script.commands[0]);
-    for (size_t i = 1; i < mouseX.size(); ++i) {
+    // The first command places the pointer: no movement from the bottom-left corner.
+    const std::vector<float> mouseX{0, 0, 5, -2};
+    for (size_t i = 0; i < mouseX.size(); ++i) {
         EXPECT_FALSE(runner.execute(parsed.script.commands[i]));
         EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), mouseX[i]);
     }
-    EXPECT_EQ(Input::mousePosition(), Vec2(130, 310));
+    EXPECT_EQ(Input::mousePosition(), Vec2(730, 310));
     EXPECT_FALSE(Input::GetMouseButton(0));
 }
 

@@ -12,9 +12,12 @@ float Input::GetAxis(const char* axis) {
 }
 
 void Input::beginFrame(const State& now) {
+    const bool moved = known_ && now.tracked;
     prev_ = cur_;
     cur_ = now;
-    float dx = Canvas::screenToReference(cur_.position).x - Canvas::screenToReference(prev_.position).x;
+    known_ = now.tracked;
+    // Without a known position before, the distance from it would be a jump, not a movement.
+    float dx = moved ? Canvas::screenToReference(cur_.position).x - Canvas::screenToReference(prev_.position).x : 0;
     mouseX_ = dx * 0.1f;
 }
 

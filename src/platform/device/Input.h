@@ -9,6 +9,8 @@ enum class KeyCode { Escape };
 struct InputState {
     bool down = false;
     Vec2 position{0, 0};
+    // The position is known: a mouse once it has been seen, a touch screen only while touched.
+    bool tracked = true;
     bool back = false;
     float wheel = 0;
 };
@@ -22,7 +24,8 @@ public:
     static bool GetMouseButton(int button) { return button == 0 && cur_.down; }
     // Screen pixels, origin bottom-left.
     static Vec2 mousePosition() { return cur_.position; }
-    // "Mouse X": the pointer's horizontal movement since the last frame, in reference pixels x 0.1.
+    // "Mouse X": the pointer's horizontal movement since the last frame, in reference pixels x 0.1;
+    // 0 in the first frame its position is known again (the first frame, a touch that begins).
     static float GetAxis(const char* axis);
     static bool GetKey(KeyCode k) { return k == KeyCode::Escape && cur_.back; }
     static bool GetKeyDown(KeyCode k) { return k == KeyCode::Escape && cur_.back && !prev_.back; }
@@ -33,11 +36,17 @@ public:
     using State = InputState;
     static void beginFrame(const State& now);
     static const State& current() { return cur_; }
-    static void reset() { cur_ = prev_ = State{}; mouseX_ = 0; }
+    static void reset() {
+        cur_ = prev_ = State{};
+        mouseX_ = 0;
+        known_ = false;
+    }
 
 private:
     static inline State cur_{}, prev_{};
     static inline float mouseX_ = 0;
+    // The position of the frame before was known.
+    static inline bool known_ = false;
 };
 
 }  // namespace cb
