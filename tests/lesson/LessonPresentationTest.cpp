@@ -250,56 +250,14 @@ TEST_F(LessonPresentationTest, TraceStepWithoutANumberIsReported) {
 
 TEST_F(LessonPresentationTest, EveryPresentationResetsTheQuestionElements) {
     start(normalParagraphs({2}));
-    // Leave every question element in a used state.
-    player->TF_Panel->SetActive(true);
-    for (auto& b : player->ChoosesTextBTNArray) {
-        b->SetActive(true);
-        b->get<Button>()->colors.normalColor = Color::red();
-    }
-    auto tex = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(64, 255));
-    for (auto& r : player->ConnectRawImageArray) {
-        r->go().SetActive(true);
-        r->texture = tex;
-        r->go().get<Outline>()->effectDistance = {6, -6};
-        r->go().get<Button>()->colors.pressedColor = Color::blue();
-    }
-    for (auto& t : player->ConnectTextArray) t->go().SetActive(true);
-    for (auto& l : player->ConnectionLineContainer) l->SetActive(true);
-    player->ConnectCleckidID = {1};
-    player->ConnectCleckidIDOrigianlID = {2};
-    player->ComplteConnectCleckidIDOrigianlID = {3, 4};
-    player->right_AnswersCaseImageObject->SetActive(true);
-    player->VideoContanir->localScale = {1, 1, 1};
+    useEveryQuestionElement();
     runFrames(5);  // the narration of step 1 has been tried
     Log::clear();
 
     next();
     EXPECT_EQ(Log::line(0), "You Click Next");
     EXPECT_EQ(Log::line(1), "We hide....All Question elements");
-    EXPECT_FALSE(player->TF_Panel->activeSelf());
-    for (auto& b : player->ChoosesTextBTNArray) {
-        EXPECT_FALSE(b->activeSelf());
-        const ColorBlock& c = b->get<Button>()->colors;
-        EXPECT_EQ(c.normalColor, player->DefColorChosesTEXT_BUTON);
-        EXPECT_EQ(c.highlightedColor, player->DefColorChosesTEXT_BUTON);
-        EXPECT_EQ(c.pressedColor, player->DefColorChosesTEXT_BUTON);
-        EXPECT_EQ(c.disabledColor, ColorBlock().disabledColor);
-    }
-    for (auto& r : player->ConnectRawImageArray) {
-        EXPECT_FALSE(r->go().activeSelf());
-        EXPECT_FALSE(r->texture);
-        EXPECT_EQ(r->go().get<Outline>()->effectDistance, Vec2(0, 0));
-        EXPECT_EQ(r->go().get<Button>()->colors.pressedColor, player->ImageConnectColoer);
-    }
-    for (auto& t : player->ConnectTextArray) EXPECT_FALSE(t->go().activeSelf());
-    for (auto& l : player->ConnectionLineContainer) EXPECT_FALSE(l->activeSelf());
-    EXPECT_FALSE(player->AllLinesContainer->activeSelf());
-    EXPECT_TRUE(player->ConnectCleckidID.empty());
-    EXPECT_TRUE(player->ConnectCleckidIDOrigianlID.empty());
-    EXPECT_TRUE(player->ComplteConnectCleckidIDOrigianlID.empty());
-    EXPECT_FALSE(player->right_AnswersCaseImageObject->activeSelf());
-    EXPECT_FALSE(player->wrog_AnswersCaseImageObject->activeSelf());
-    EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
+    expectQuestionElementsReset();
 }
 
 TEST_F(LessonPresentationTest, LessonWithoutParagraphsSaysItHasNoSteps) {

@@ -17,6 +17,7 @@
 #include "platform/media/MediaSystem.h"
 #include "platform/resources/MemoryProvider.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/text/Xml.h"
 #include "platform/ui/Image.h"
@@ -82,11 +83,12 @@ inline std::vector<ParagraphDef> normalParagraphs(const std::vector<int>& counts
 
 class LessonTestScene : public ::testing::Test {
 protected:
-    static constexpr int kChoiceButtons = 4;
+    static constexpr int kChoiceButtons = 4;  // text-choice buttons, and as many picture displays
     static constexpr int kConnectSlots = 6;
     static constexpr int kLines = 3;
     // The scene's counts; a derived fixture may change them in its constructor.
-    int choiceButtons = kChoiceButtons;
+    int textChoiceButtons = kChoiceButtons;
+    int pictureDisplays = kChoiceButtons;
     int connectSlots = kConnectSlots;
     int lineCount = kLines;
 
@@ -174,10 +176,12 @@ protected:
         player->MCQ_Panel = mcq;
         Element* mcqImg = canvas->addChild("MCQImgePanel");
         player->MCQImgePanel = mcqImg;
-        for (int i = 1; i <= choiceButtons; ++i) {
+        for (int i = 1; i <= textChoiceButtons; ++i) {
             Button* b = button(mcq, "ChoosesTextBTNArray" + std::to_string(i));
             named<Text>(&b->go(), "Label");
             player->ChoosesTextBTNArray.push_back(&b->go());
+        }
+        for (int i = 1; i <= pictureDisplays; ++i) {
             Element* img = mcqImg->addChild("ChoosesImageComponnetArray" + std::to_string(i));
             player->ChoosesImageComponnetArray.push_back(img->add<RawImage>());
             player->ChoRawImageBTNsArray.push_back(img->add<Button>());
@@ -259,6 +263,73 @@ protected:
         for (auto& l : Log::lines())
             if (l == line) return true;
         return false;
+    }
+
+    // Leaves every question element in a used state, as the steps of every kind leave them.
+    void useEveryQuestionElement() {
+        for (const Ref<Element>* panel : {&player->TF_Panel, &player->MCQ_Panel, &player->MCQImgePanel,
+                                          &player->CompleteAnsPanel, &player->ConnectMainPanel,
+                                          &player->AllLinesContainer})
+            (*panel)->SetActive(true);
+        for (auto& d : player->ChoosesImageComponnetArray) d->go().SetActive(true);
+        for (auto& b : player->ChoosesTextBTNArray) {
+            b->SetActive(true);
+            b->get<Button>()->colors.normalColor = Color::red();
+        }
+        auto tex = std::make_shared<Texture>(4, 4, std::vector<uint8_t>(64, 255));
+        for (auto& r : player->ConnectRawImageArray) {
+            r->go().SetActive(true);
+            r->texture = tex;
+            r->go().get<Outline>()->effectDistance = {6, -6};
+            r->go().get<Button>()->colors.pressedColor = Color::blue();
+        }
+        for (auto& t : player->ConnectTextArray) t->go().SetActive(true);
+        for (auto& l : player->ConnectionLineContainer) l->SetActive(true);
+        player->ConnectCleckidID = {1};
+        player->ConnectCleckidIDOrigianlID = {2};
+        player->ComplteConnectCleckidIDOrigianlID = {3, 4};
+        player->right_AnswersCaseImageObject->SetActive(true);
+        player->wrog_AnswersCaseImageObject->SetActive(true);
+        player->VideoContanir->localScale = {1, 1, 1};
+        for (auto& l : player->ConnectionLineContainer)
+            l->get<LineConnector>()->setEndpoints(&player->ConnectRawImageArray[0]->go(),
+                                                  &player->ConnectRawImageArray.back()->go());
+    }
+    // What hideAllQestionsElelments leaves: every panel, choice, slot, line and case image
+    // hidden, colours and pictures reset, lines parked, nothing picked.
+    void expectQuestionElementsReset() {
+        for (const Ref<Element>* panel : {&player->TF_Panel, &player->MCQ_Panel, &player->MCQImgePanel,
+                                          &player->CompleteAnsPanel, &player->ConnectMainPanel,
+                                          &player->AllLinesContainer})
+            EXPECT_FALSE((*panel)->activeSelf()) << (*panel)->name;
+        for (auto& d : player->ChoosesImageComponnetArray) EXPECT_FALSE(d->go().activeSelf()) << d->go().name;
+        for (auto& b : player->ChoosesTextBTNArray) {
+            EXPECT_FALSE(b->activeSelf());
+            const ColorBlock& c = b->get<Button>()->colors;
+            EXPECT_EQ(c.normalColor, player->DefColorChosesTEXT_BUTON);
+            EXPECT_EQ(c.highlightedColor, player->DefColorChosesTEXT_BUTON);
+            EXPECT_EQ(c.pressedColor, player->DefColorChosesTEXT_BUTON);
+            EXPECT_EQ(c.disabledColor, ColorBlock().disabledColor);
+        }
+        for (auto& r : player->ConnectRawImageArray) {
+            EXPECT_FALSE(r->go().activeSelf());
+            EXPECT_FALSE(r->texture);
+            EXPECT_EQ(r->go().get<Outline>()->effectDistance, Vec2(0, 0));
+            EXPECT_EQ(r->go().get<Button>()->colors.pressedColor, player->ImageConnectColoer);
+        }
+        for (auto& t : player->ConnectTextArray) EXPECT_FALSE(t->go().activeSelf());
+        for (auto& l : player->ConnectionLineContainer) EXPECT_FALSE(l->activeSelf());
+        EXPECT_TRUE(player->ConnectCleckidID.empty());
+        EXPECT_TRUE(player->ConnectCleckidIDOrigianlID.empty());
+        EXPECT_TRUE(player->ComplteConnectCleckidIDOrigianlID.empty());
+        EXPECT_FALSE(player->right_AnswersCaseImageObject->activeSelf());
+        EXPECT_FALSE(player->wrog_AnswersCaseImageObject->activeSelf());
+        EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
+        for (auto& l : player->ConnectionLineContainer) {
+            const LineConnector* c = l->get<LineConnector>();
+            EXPECT_EQ(c->endpoints[0].get(), player->DummyPoint0.get());
+            EXPECT_EQ(c->endpoints[1].get(), player->DummyPoint1.get());
+        }
     }
 
     Text& label(const Ref<Text>& t) { return *t; }
