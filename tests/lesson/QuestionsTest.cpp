@@ -231,6 +231,76 @@ TEST_F(QuestionsTest, MorePicturesThanDisplaysShowTheFirstPictures) {
     expectFeedback(true);
 }
 
+// Fewer text-choice buttons than picture displays: 4 and 6.
+class FewerTextButtonsThanDisplaysTest : public QuestionsTest {
+protected:
+    FewerTextButtonsThanDisplaysTest() { pictureDisplays = 6; }
+};
+
+TEST_F(FewerTextButtonsThanDisplaysTest, EveryButtonIsWiredOnceAndTheMissingOnesAreSkipped) {
+    ASSERT_EQ(player->ChoosesTextBTNArray.size(), 4u);
+    EXPECT_EQ(player->maxButtonNumber, 6);
+    ASSERT_EQ(player->ChoosesTextBTN_CompArray.size(), 6u);
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(&choice(n), choiceElement(n).get<Button>());
+    EXPECT_FALSE(player->ChoosesTextBTN_CompArray[4]);
+    EXPECT_FALSE(player->ChoosesTextBTN_CompArray[5]);
+
+    startQuestion("MCQ", {"IS_IMAGE_SBR_b_SBR_c_SBR_d_SBR_e_SBR_f"});
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(choice(n).onClick.listenerCount(), 1u);
+    for (const auto& b : player->ChoRawImageBTNsArray) EXPECT_EQ(b->onClick.listenerCount(), 1u);
+    // The sixth picture is a choice like the others; no text button takes its colour.
+    const int right = player->Get_Radomized_Right_Answer_ID() + 1;
+    const int wrong = right == 6 ? 5 : 6;
+    EXPECT_EQ(linesOf([&] { player->ChoRawImageBTNsArray[size_t(wrong - 1)]->Press(); }),
+              (Strings{"You Click on MCQ button No.: " + std::to_string(wrong), "Wrong Answer"}));
+    expectFeedback(false);
+    for (int n = 1; n <= 4; ++n)
+        expectColors(choice(n), n == wrong ? player->WrongColorChosesTEXT_BUTON : player->DefColorChosesTEXT_BUTON);
+
+    // An unload and a start connect every button once again.
+    player->UnloadLesson();
+    startQuestion("MCQ", {"IS_IMAGE_SBR_b"});
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(choice(n).onClick.listenerCount(), 1u);
+    for (const auto& b : player->ChoRawImageBTNsArray) EXPECT_EQ(b->onClick.listenerCount(), 1u);
+}
+
+TEST_F(FewerTextButtonsThanDisplaysTest, TheResetHidesEveryButtonAndDisplay) {
+    ParagraphDef pictures{"MCQ", "Pictures", {{"Which one?", "IS_IMAGE_SBR_b_SBR_c_SBR_d_SBR_e_SBR_f"}}};
+    start(std::vector<ParagraphDef>{pictures, {"NRL", "Then", {{"Read on"}}}});
+    ASSERT_EQ(player->ChoosesImageComponnetArray.size(), 6u);
+    for (auto& d : player->ChoosesImageComponnetArray) EXPECT_TRUE(d->go().activeSelf()) << d->go().name;
+    useEveryQuestionElement();
+    openGate();
+    Log::clear();
+    player->NextParagraph();
+    EXPECT_EQ(Log::line(0), "You Click Next");
+    EXPECT_EQ(Log::line(1), "We hide....All Question elements");
+    EXPECT_EQ(label(player->CurentStepText).text, "2 - 2");
+    expectQuestionElementsReset();
+}
+
+TEST_F(FewerTextButtonsThanDisplaysTest, SixWordsShowTheFirstFourOnTheButtons) {
+    ScriptedRandom order({5, 3, 0, 4, 1, 2});
+    Log::clear();
+    startQuestion("MCQ", {"A_SBR_B_SBR_C_SBR_D_SBR_E_SBR_F"});
+    EXPECT_EQ(linesStartingWith("Paragraph 1 step 1 (MCQ)"),
+              (Strings{"Paragraph 1 step 1 (MCQ) has 6 choices, more than the 4 choice buttons: the first 4 are shown"}));
+    EXPECT_EQ((Strings{choiceText(1), choiceText(2), choiceText(3), choiceText(4)}), (Strings{"D", "A", "B", "C"}));
+    for (auto& d : player->ChoosesImageComponnetArray) EXPECT_FALSE(d->go().activeSelf());
+    EXPECT_FALSE(player->MCQImgePanel->activeSelf());
+    EXPECT_EQ(player->Get_Radomized_Right_Answer_ID(), 1);
+    choice(2).Press();
+    expectFeedback(true);
+    choice(4).Press();
+    expectFeedback(false);
+    // A click that reaches a position without a button is judged and changes no colour.
+    EXPECT_EQ(linesOf([&] { player->ClickOnMCQBoutton(6); }),
+              (Strings{"You Click on MCQ button No.: 6", "Wrong Answer"}));
+    expectColors(choice(2), player->RightColorChosesTEXT_BUTON);
+    expectColors(choice(4), player->WrongColorChosesTEXT_BUTON);
+    EXPECT_EQ(player->lastSoundPathes->back(), lessonPath("S_1_1"));
+}
+
 // ---------------------------------------------------------------- completion
 
 TEST_F(QuestionsTest, CompletionNormalisesCaseSpacesAndTabs) {
