@@ -81,11 +81,6 @@ void callAll(const std::vector<std::pair<Component*, std::weak_ptr<Object::Life>
     }
 }
 
-bool isDragHandler(const Element& e) {
-    return EventSystem::hasHandler(e, PointerEventKind::Drag) || EventSystem::hasHandler(e, PointerEventKind::BeginDrag) ||
-           EventSystem::hasHandler(e, PointerEventKind::EndDrag);
-}
-
 }  // namespace
 
 EventSystem* EventSystem::current() {
@@ -246,56 +241,63 @@ void EventSystem::processPress(Element* hit) {
     data_.pressScreenPosition = data_.screenPosition;
     data_.rawPointerPress = hit;
 
-    // The nearest element that handles presses (or releases); else the nearest click handler.
+    // The nearest element that handles presses (or releases).
     Element* press = nullptr;
     for (Element* e = hit; e && !press; e = e->parent())
         if (hasHandler(*e, PointerEventKind::Down) || hasHandler(*e, PointerEventKind::Up)) press = e;
-    if (!press) press = findHandler(hit, PointerEventKind::Click);
 
     // A press anywhere but on the focused field ends its edit.
     if (auto* f = focused_.get(); f && f->element() != press) setFocus(nullptr);
 
     data_.pointerPress = press;
+    data_.pointerClick = findHandler(hit, PointerEventKind::Click);
     execute(press, PointerEventKind::Down, data_);
 
-    Element* drag = nullptr;
-    for (Element* e = hit; e && !drag; e = e->parent())
-        if (isDragHandler(*e)) drag = e;
-    data_.pointerDrag = drag;
-    if (drag) execute(drag, PointerEventKind::InitializePotentialDrag, data_);
+    data_.pointerDrag = findHandler(hit, PointerEventKind::Drag);
+    beginDrag_ = findHandler(hit, PointerEventKind::BeginDrag);
+    endDrag_ = findHandler(hit, PointerEventKind::EndDrag);
+    if (Element* init = findHandler(hit, PointerEventKind::InitializePotentialDrag))
+        execute(init, PointerEventKind::InitializePotentialDrag, data_);
 }
 
 void EventSystem::processDrag() {
+    if (!data_.pressed || !data_.IsPointerMoving()) return;
     Element* drag = data_.pointerDrag.get();
-    if (!data_.pressed || !drag || !data_.IsPointerMoving()) return;
     if (!data_.dragging) {
+        // Nothing under the press listens for a drag: moving is no drag, and still clicks.
+        if (!drag && !beginDrag_ && !endDrag_) return;
         if (data_.useDragThreshold && Vec2::distance(data_.pressPosition, data_.position) < dragThreshold) return;
-        execute(drag, PointerEventKind::BeginDrag, data_);
         data_.dragging = true;
-    }
-    // Once a drag takes over, the press is released and can no longer click.
-    if (Element* press = data_.pointerPress.get(); press && press != drag) {
-        execute(press, PointerEventKind::Up, data_);
         data_.eligibleForClick = false;
-        data_.pointerPress = nullptr;
-        data_.rawPointerPress = nullptr;
+        execute(beginDrag_.get(), PointerEventKind::BeginDrag, data_);
+        // A press on something that does not take part in the drag is released: the drag took over.
+        Element* press = data_.pointerPress.get();
+        if (press && press != data_.pointerDrag.get() && press != beginDrag_.get() && press != endDrag_.get()) {
+            execute(press, PointerEventKind::Up, data_);
+            data_.pointerPress = nullptr;
+            data_.rawPointerPress = nullptr;
+        }
     }
-    if (Element* d = data_.pointerDrag.get()) execute(d, PointerEventKind::Drag, data_);
+    execute(data_.pointerDrag.get(), PointerEventKind::Drag, data_);
 }
 
 void EventSystem::processRelease(Element* hit) {
     Element* press = data_.pointerPress.get();
     execute(press, PointerEventKind::Up, data_);
-    if (press && data_.eligibleForClick && findHandler(hit, PointerEventKind::Click) == press)
-        execute(press, PointerEventKind::Click, data_);
-    if (data_.dragging)
-        if (Element* d = data_.pointerDrag.get()) execute(d, PointerEventKind::EndDrag, data_);
+    // A button checks its own interactable state when clicked.
+    if (Element* click = data_.pointerClick.get();
+        click && data_.eligibleForClick && findHandler(hit, PointerEventKind::Click) == click)
+        execute(click, PointerEventKind::Click, data_);
+    if (data_.dragging) execute(endDrag_.get(), PointerEventKind::EndDrag, data_);
     data_.pressed = false;
     data_.eligibleForClick = false;
     data_.dragging = false;
     data_.pointerPress = nullptr;
+    data_.pointerClick = nullptr;
     data_.rawPointerPress = nullptr;
     data_.pointerDrag = nullptr;
+    beginDrag_ = nullptr;
+    endDrag_ = nullptr;
 }
 
 void EventSystem::processScroll(Element* hit, float wheel) {
@@ -329,6 +331,7 @@ void EventSystem::layout(Scene&) { dropHidden(); }
 void EventSystem::sceneUnloading(Scene&) {
     hover_.clear();
     focused_ = nullptr;
+    beginDrag_ = endDrag_ = nullptr;
     Vec2 pos = data_.position, screen = data_.screenPosition;
     data_ = PointerEventData{};
     data_.position = pos;

@@ -17,8 +17,11 @@ class Scene;
 // the topmost raycast target under the pointer (drawn last: depth first, later siblings over
 // earlier ones, later roots over earlier ones; only inside clipping ancestors). The hover set
 // is the hit and its ancestors: joining elements get enter, leaving ones exit (also when
-// hidden or destroyed, in the same frame). Press, click, drag and scroll go to the nearest
-// handler of their kind from the hit upwards. It also keeps the focused input field.
+// hidden or destroyed, in the same frame). Each kind goes to the nearest listener of that kind
+// from the hit upwards: the press to the nearest press or release listener; the click to the
+// nearest click listener above the press's hit, when the release resolves to the same one and
+// no drag began; begin-drag, drag and end-drag each to their own. It also keeps the focused
+// input field.
 class EventSystem : public FrameSystem {
 public:
     // Reference pixels the held pointer must move before a drag begins.
@@ -71,6 +74,8 @@ private:
     void processScroll(Element* hit, float wheel);
 
     PointerEventData data_;
+    // The press's listeners of drag begin and end (the drag itself is data_.pointerDrag).
+    Ref<Element> beginDrag_, endDrag_;
     std::vector<Hover> hover_;  // ancestors first
     Ref<InputField> focused_;
     bool hadFrame_ = false;

@@ -34,11 +34,12 @@ struct PointerEventData {
     Ref<Element> pointerEnter;           // the topmost hovered element
     Ref<Element> rawPointerPress;        // the hit when the press began
     Ref<Element> pointerPress;           // the element that took the press
-    Ref<Element> pointerDrag;            // the element that takes the drag
+    Ref<Element> pointerClick;           // the click listener the press resolved to
+    Ref<Element> pointerDrag;            // the element that takes the drag events themselves
 
     bool pressed = false;           // the pointer is held
     bool dragging = false;          // a drag has begun
-    bool eligibleForClick = false;  // a release over pointerPress still clicks
+    bool eligibleForClick = false;  // a release that resolves to pointerClick still clicks
     bool useDragThreshold = true;   // a drag handler may clear it to drag at once
     bool used = false;              // set by a handler that consumed the event
 

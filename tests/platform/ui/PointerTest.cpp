@@ -216,14 +216,91 @@ TEST_F(PointerTest, EachKindGoesToTheNearestListenerOfThatKind) {
     imageBox(inner, "Leaf", {100, 100}, {50, 50});
     record(outer, {"click", "end"});
     record(inner, {"down", "up"});
-    // Inner takes the press; the nearest click listener is Outer, which did not take it.
+    // Inner takes the press; the click goes to Outer, the nearest click listener, as the
+    // release resolves to it too: which element took the press does not decide the click.
     click({300, 300});
-    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"down Inner", "up Inner"}));
-    // The drag goes to Outer, the nearest drag listener, and takes over Inner's press.
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"down Inner", "up Inner", "click Outer"}));
+    // The drag's end goes to Outer, the nearest end listener; the drag takes over Inner's
+    // press and no click follows.
     press({300, 300});
     moveTo({300, 330});
     release();
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"down Inner", "up Inner", "end Outer"}));
+}
+
+// Outer (100..500) holds Inner (200..400), which holds Leaf (275..325), each an image with
+// the listeners of its case; the gesture starts on Leaf.
+enum class Gesture { Click, ReleaseOnInner, DragAndBack };
+
+struct ListenerCase {
+    const char* name;
+    std::vector<const char*> outer, inner, leaf;
+    Gesture gesture;
+    std::vector<std::string> expected;
+    friend void PrintTo(const ListenerCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ListenerKindTest : public UiFixture, public ::testing::WithParamInterface<ListenerCase> {};
+
+TEST_P(ListenerKindTest, EachKindReachesItsNearestListener) {
+    const auto& c = GetParam();
+    auto* outer = imageBox(root, "Outer", {300, 300}, {400, 400})->element();
+    auto* inner = imageBox(outer, "Inner", {200, 200}, {200, 200})->element();
+    auto* leaf = imageBox(inner, "Leaf", {100, 100}, {50, 50})->element();
+    record(outer, c.outer);
+    record(inner, c.inner);
+    record(leaf, c.leaf);
+    press({300, 300});
+    if (c.gesture == Gesture::ReleaseOnInner) moveTo({220, 220});
+    if (c.gesture == Gesture::DragAndBack) {
+        moveTo({300, 330});
+        moveTo({300, 300});
+    }
+    release();
+    EXPECT_EQ(takeEvents(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListenerKindTest,
+    ::testing::Values(
+        // A click listener on the hit, below the press listener (an icon's listener in a button).
+        ListenerCase{"ClickBelowThePress", {}, {"down", "up"}, {"click"}, Gesture::Click,
+                     {"down Inner", "up Inner", "click Leaf"}},
+        ListenerCase{"ClickWithoutAPressListener", {}, {"click"}, {}, Gesture::Click, {"click Inner"}},
+        // The release resolves to Outer's listener, not Leaf's: no click.
+        ListenerCase{"ReleasedOverAnotherClickListener", {"click"}, {}, {"click"}, Gesture::ReleaseOnInner, {}},
+        ListenerCase{"ReleasedOffTheHitOverTheSameListener", {}, {"click"}, {}, Gesture::ReleaseOnInner,
+                     {"click Inner"}},
+        // A parent listening for the drag's begin and end above a child that listens for the drag.
+        ListenerCase{"BeginAndEndAboveTheDrag", {"begin", "end"}, {"drag"}, {}, Gesture::DragAndBack,
+                     {"begin Outer", "drag Inner", "drag Inner", "end Outer"}},
+        ListenerCase{"EachDragKindOnItsOwnElement", {"end"}, {"begin"}, {"drag"}, Gesture::DragAndBack,
+                     {"begin Inner", "drag Leaf", "drag Leaf", "end Outer"}},
+        // A drag that began is no click, even back over the listener that takes both.
+        ListenerCase{"ADragIsNoClick", {}, {"click", "drag"}, {}, Gesture::DragAndBack,
+                     {"drag Inner", "drag Inner"}},
+        // With nothing listening for a drag, moving while held still clicks.
+        ListenerCase{"MovingWithoutADragListenerStillClicks", {}, {"click"}, {}, Gesture::DragAndBack,
+                     {"click Inner"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PointerTest, AClickListenerOnTheIconOfAButtonGetsTheClick) {
+    auto* img = imageBox(root, "Button", {300, 300}, {200, 80});
+    auto* button = img->element()->add<Button>();
+    int buttonClicks = 0;
+    button->onClick.AddListener([&] { ++buttonClicks; });
+    auto* icon = imageBox(img->element(), "Icon", {40, 40}, {40, 40})->element();  // the button's left part
+    record(icon, {"click"});
+    press({240, 300});
+    // The button takes the press and shows it.
+    EXPECT_EQ(button->currentSelectionState(), SelectionState::Pressed);
+    release();
+    EXPECT_EQ(takeEvents(), (std::vector<std::string>{"click Icon"}));
+    EXPECT_EQ(buttonClicks, 0);
+    // Beside the icon it is an ordinary button.
+    click({350, 300});
+    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_EQ(buttonClicks, 1);
 }
 
 TEST_F(PointerTest, DragBeginsPastTheThresholdAndItsEndReachesTheScrollView) {

@@ -78,7 +78,7 @@ protected:
     }
 
     // Records every pointer event on an element as "<kind> <element name>".
-    EventTrigger* record(Element* e, std::initializer_list<const char*> kinds) {
+    EventTrigger* record(Element* e, const std::vector<const char*>& kinds) {
         auto* t = e->add<EventTrigger>();
         for (std::string k : kinds) {
             auto log = [this, k, name = e->name](PointerEventData&) { events.push_back(k + " " + name); };
