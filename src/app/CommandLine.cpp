@@ -29,6 +29,7 @@ std::string commandLineUsage() {
            "  --script FILE      run an automation script headless; exit 0 when every expectation held\n"
            "  --dump FILE        write the element tree as JSON at exit\n"
            "  --screenshot FILE  render the last frame to a PNG at exit\n"
+           "                     (headless without a script, either ends the run after one second)\n"
            "  --help             this text\n";
 }
 

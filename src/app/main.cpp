@@ -93,6 +93,10 @@ int run(int argc, char** argv) {
             verdict = problem->text();
             rc = 1;
         }
+    } else if (o.headless && (!o.screenshotFile.empty() || !o.dumpFile.empty())) {
+        // Nothing would end a headless run: one second of frames, then the files.
+        for (int i = 0; i < o.fps && engine->frame(); ++i) {
+        }
     } else {
         while (engine->frame()) {
         }

@@ -40,9 +40,10 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
-    // Arguments are single-quoted for the shell; none of them holds a quote.
+    // Arguments are single-quoted for the shell; none of them holds a quote. A run that does
+    // not end is stopped (exit 124) rather than holding up the suite.
     ProcessResult run(const std::vector<std::string>& args) {
-        std::string cmd = "'" + std::string(COURSEBOOK_BINARY) + "'";
+        std::string cmd = "timeout 60 '" + std::string(COURSEBOOK_BINARY) + "'";
         for (auto& a : args) cmd += " '" + a + "'";
         cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
         ProcessResult r;
@@ -133,6 +134,30 @@ TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
     // The debug lines first, as on standard output, and the verdict last.
     const std::string verdict = "script line 3: expect-active NoSuchElement on: no element is named 'NoSuchElement'\n";
     EXPECT_EQ(r.err, r.out + verdict);
+}
+
+TEST_F(BinaryTest, AHeadlessRunWithoutAScriptWritesTheScreenshotAndTheDumpAndEnds) {
+    auto probe = run({"--headless", "--content", (dir / "content").string(), "--scene", "NoSuchScene"});
+    std::string scene = firstAppScene(probe.err);
+    if (scene.empty()) GTEST_SKIP() << "the app has no scenes yet";
+
+    auto r = run({"--headless", "--fps", "10", "--window", "320x200", "--content", (dir / "content").string(),
+                  "--scene", scene, "--screenshot", (dir / "shot.png").string(), "--dump",
+                  (dir / "tree.json").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, r.out);
+    const std::string png = readFile(dir / "shot.png");
+    EXPECT_EQ(png.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    // Width and height of the header chunk, big-endian.
+    ASSERT_GE(png.size(), 24u);
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x01\x40\0\0\0\xc8", 8));
+    EXPECT_EQ(readFile(dir / "tree.json").rfind("[\n  {\n    \"name\": ", 0), 0u);
+
+    // The dump alone ends the run too.
+    r = run({"--headless", "--content", (dir / "content").string(), "--scene", scene, "--dump",
+             (dir / "alone.json").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "alone.json").rfind("[\n  {\n    \"name\": ", 0), 0u);
 }
 
 }  // namespace
