@@ -180,6 +180,22 @@ TEST_F(DesktopBackendTest, TheFirstFingerIsThePrimaryPointer) {
     ASSERT_TRUE(WindowEvents::finger(false, 7, 0.25f, 0.2f));
     engine->frame();
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    // A new touch far from the last one is a jump, not a horizontal movement.
+    ASSERT_TRUE(WindowEvents::finger(true, 9, 0.9f, 0.2f));
+    engine->frame();
+    EXPECT_EQ(Input::mousePosition(), Vec2(648, 360));
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+    ASSERT_TRUE(WindowEvents::finger(false, 9, 0.9f, 0.2f));
+    engine->frame();
+}
+
+TEST_F(DesktopBackendTest, TheFirstPointerPositionIsNotAMovement) {
+    mouseMove(600, 60);
+    engine->frame();
+    EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+    mouseMove(610, 60);
+    engine->frame();
+    EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), 2.f);  // 10 window pixels are 20 reference pixels
 }
 
 TEST_F(DesktopBackendTest, ClicksReachButtons) {

@@ -41,6 +41,7 @@ constexpr double kMaxFrameSeconds = 0.25;
 struct Transition {
     bool down;
     Vec2 position;
+    bool newTouch = false;  // a finger landed: the pointer jumped there, it did not move
 };
 
 }  // namespace
@@ -99,6 +100,7 @@ struct DesktopBackend::Impl {
 
     // Pointer and back key.
     Vec2 pointer{0, 0};
+    bool pointerKnown = false;  // no position before the first mouse or touch event
     bool down = false, back = false;
     std::deque<Transition> pointerQueue;
     std::deque<bool> backQueue;
@@ -199,19 +201,23 @@ struct DesktopBackend::Impl {
                         pointerQueue.push_back({false, pointer});
                     break;
                 case SDL_MOUSEMOTION:
-                    if (ev.motion.which != SDL_TOUCH_MOUSEID) pointer = fromWindow(float(ev.motion.x), float(ev.motion.y));
+                    if (ev.motion.which == SDL_TOUCH_MOUSEID) break;
+                    pointer = fromWindow(float(ev.motion.x), float(ev.motion.y));
+                    pointerKnown = true;
                     break;
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (ev.button.which == SDL_TOUCH_MOUSEID || ev.button.button != SDL_BUTTON_LEFT) break;
                     pointer = fromWindow(float(ev.button.x), float(ev.button.y));
+                    pointerKnown = true;
                     pointerQueue.push_back({ev.type == SDL_MOUSEBUTTONDOWN, pointer});
                     break;
                 case SDL_FINGERDOWN:
                     if (primaryFinger >= 0) break;
                     primaryFinger = ev.tfinger.fingerId;
                     pointer = fromTouch(ev.tfinger.x, ev.tfinger.y);
-                    pointerQueue.push_back({true, pointer});
+                    pointerKnown = true;
+                    pointerQueue.push_back({true, pointer, true});
                     break;
                 case SDL_FINGERMOTION:
                     if (ev.tfinger.fingerId == primaryFinger) pointer = fromTouch(ev.tfinger.x, ev.tfinger.y);
@@ -251,10 +257,12 @@ struct DesktopBackend::Impl {
     InputState sample() {
         InputState s;
         s.position = pointer;
+        s.tracked = pointerKnown;
         if (!pointerQueue.empty()) {
             Transition t = pointerQueue.front();
             pointerQueue.pop_front();
             down = t.down;
+            if (t.newTouch) s.tracked = false;
             // While more transitions wait, the pointer stays where this one happened.
             if (!pointerQueue.empty()) s.position = t.position;
         }
