@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "lesson/LessonHanderl.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
@@ -36,6 +37,34 @@ void onClick(const Ref<Button>& b, std::function<void()> f) {
 void StartApp::Start() { raedUintXML(); }
 
 void StartApp::Trace(const std::string& line) { cb::Trace(TraceTXT, line); }
+
+void StartApp::writeState(Json& out) const {
+    out["XmlFolder"] = XmlFolder;
+    out["unitsDataFileName"] = unitsDataFileName;
+    out["WrapUnitsBottonAfter"] = WrapUnitsBottonAfter;
+    out["WrapLessonBottonAfter"] = WrapLessonBottonAfter;
+    out["NumberofFrameWaitttingAfterLessonLoaded"] = NumberofFrameWaitttingAfterLessonLoaded;
+
+    out["CountOfUnit"] = CountOfUnit;
+    Json units = Json::array();
+    for (const auto& name : unitsNameArray) units.push(name);
+    out["unitsNameArray"] = std::move(units);
+    Json lessons = Json::array();
+    for (const auto& unit : LessonsName2D_List) {
+        Json names = Json::array();
+        for (const auto& name : unit) names.push(name);
+        lessons.push(std::move(names));
+    }
+    out["LessonsName2D_List"] = std::move(lessons);
+
+    out["CurrentApplicationCase"] = CurrentApplicationCase;
+    out["CurrentSelectedUnitID"] = CurrentSelectedUnitID;
+    out["CurrentSelectedLessonID"] = CurrentSelectedLessonID;
+    out["CurrentSelectedLessonName"] = CurrentSelectedLessonName;
+    out["LessonLoaded"] = LessonLoaded;
+    out["canUloadLesson"] = canUloadLesson;
+    out["CurrntNumberofFrameWaitttingAfterLessonLoaded"] = CurrntNumberofFrameWaitttingAfterLessonLoaded;
+}
 
 int32_t StartApp::openUnitLessonCount() const {
     if (CurrentSelectedUnitID < 1 || CurrentSelectedUnitID > int32_t(LessonsButtons2DimList.size())) return 0;

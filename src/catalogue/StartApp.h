@@ -98,6 +98,9 @@ public:
     void ResStratLesson() {}
     void Trace(const std::string& line);
 
+    // Settings, the catalogue read and the screen and selection state, under the field names.
+    void writeState(Json& out) const override;
+
     // Lesson count of the open unit (its lesson buttons); 0 when no unit is open.
     int32_t openUnitLessonCount() const;
 };

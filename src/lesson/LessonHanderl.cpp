@@ -7,6 +7,7 @@
 #include "lesson/LessonText.h"
 #include "lesson/StepPictureLoader.h"
 #include "media/SoundPlayer.h"
+#include "platform/core/Json.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Texture.h"
@@ -725,6 +726,59 @@ void LessonHanderl::ChangeBouttonColor(Button* BTN, Color clr) {
     BTN->colors.normalColor = clr;
     BTN->colors.highlightedColor = clr;
     BTN->colors.pressedColor = clr;
+}
+
+// ---------------------------------------------------------------- element dump
+
+namespace {
+
+template <class T>
+Json jsonArray(const std::vector<T>& values) {
+    Json a = Json::array();
+    for (const T& v : values) a.push(Json(v));
+    return a;
+}
+
+}  // namespace
+
+void LessonHanderl::writeState(Json& out) const {
+    out["main_Refrence_width"] = main_Refrence_width;
+    out["main_Refrence_height"] = main_Refrence_height;
+    out["shiftInAutoPlayInSceond"] = shiftInAutoPlayInSceond;
+    out["NumberofFrameWaitttingAfterNextParagraph"] = NumberofFrameWaitttingAfterNextParagraph;
+    out["CanRandom"] = CanRandom;
+    out["ImageFolderName"] = ImageFolderName;
+    out["VideoFolderName"] = VideoFolderName;
+    out["SoundFolderName"] = SoundFolderName;
+
+    out["LessonXml"] = LessonXml != nullptr;  // a lesson document is held
+    out["Unit_name"] = Unit_name;
+    out["LessonName"] = LessonName;
+    out["UnitID"] = UnitID;
+    out["lessonID"] = lessonID;
+    out["CountOfParagraphes"] = CountOfParagraphes;
+    out["TotalSteps"] = TotalSteps;
+    out["AllParagraphesType_Array"] = jsonArray(AllParagraphesType_Array);
+    out["NumberOfTextPartesForEachParagraph_Array"] = jsonArray(NumberOfTextPartesForEachParagraph_Array);
+    out["randomParagraphsIIDsList"] = jsonArray(randomParagraphsIIDsList);
+
+    out["CurrentParagraphID"] = CurrentParagraphID;
+    out["CurrentSubTextOfParagraphID"] = CurrentSubTextOfParagraphID;
+    out["CurrentStep"] = CurrentStep;
+    out["AutoPlay"] = AutoPlay;
+    out["WaiteforSoundEnd"] = WaiteforSoundEnd;
+    out["CurrentIDBeforWating"] = CurrentIDBeforWating;
+    out["CurrntNumberofFrameWaitttingAfterNextParagraph"] = CurrntNumberofFrameWaitttingAfterNextParagraph;
+    out["canGoNextOrPrevLesson"] = canGoNextOrPrevLesson;
+
+    out["OrigianlSubTextWidth"] = OrigianlSubTextWidth;
+    out["OrigianlSubTextHeight"] = OrigianlSubTextHeight;
+    out["OrignalPicHight"] = OrignalPicHight;
+    out["maxButtonNumber"] = maxButtonNumber;
+    out["SecondRowFirstElementID"] = SecondRowFirstElementID;
+    out["Shift_IfConnectLesThanMax"] = Shift_IfConnectLesThanMax;
+    out["ConnectCleckidIDOrigianlID"] = jsonArray(ConnectCleckidIDOrigianlID);
+    out["ComplteConnectCleckidIDOrigianlID"] = jsonArray(ComplteConnectCleckidIDOrigianlID);
 }
 
 // ---------------------------------------------------------------- hooks

@@ -265,6 +265,10 @@ public:
 
     void Trace(const std::string& txt);
 
+    // Settings, resource folders, the lesson read (whether a document is held, counts, types
+    // and display order) and the navigation and matching state, under the field names.
+    void writeState(Json& out) const override;
+
     // --- helpers ---
     // Data index of the paragraph on screen, or -1 when there is none.
     int32_t currentDataIndex() const;

@@ -1,5 +1,6 @@
 #include "media/SoundPlayer.h"
 
+#include "platform/core/Json.h"
 #include "platform/media/AudioClip.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
@@ -67,5 +68,22 @@ void SoundPlayer::Update() {
 }
 
 void SoundPlayer::Trace(const std::string& txt) { cb::Trace(TraceTXT, txt); }
+
+void SoundPlayer::writeState(Json& out) const {
+    if (PathesList) {
+        Json paths = Json::array();
+        for (const auto& p : *PathesList) paths.push(p);
+        out["PathesList"] = std::move(paths);
+    } else {
+        out["PathesList"] = Json();
+    }
+    out["counter"] = counter;
+    out["CanStartPlaySound"] = CanStartPlaySound;
+    out["FinishAllSounds"] = FinishAllSounds;
+    out["EndOfAllSound"] = EndOfAllSound;
+    out["Aclip"] = Aclip ? Json(Aclip->name()) : Json();
+    out["CurrentAudioDuration"] = CurrentAudioDuration;
+    out["playing"] = sourcePlaying();
+}
 
 }  // namespace cb

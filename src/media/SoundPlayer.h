@@ -35,6 +35,9 @@ public:
     void StopAllSounds();
     void Trace(const std::string& txt);
 
+    // The list, the item reached (counter), the flags, the clip and whether it plays.
+    void writeState(Json& out) const override;
+
 private:
     bool sourcePlaying() const;
     void releaseClip();

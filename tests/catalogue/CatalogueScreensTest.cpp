@@ -1,6 +1,7 @@
 // The catalogue screens on the bundled content pack: button building, opening units and
 // lessons, the unload gate, going back, next and previous lesson.
 
+#include "app/ElementDump.h"
 #include "catalogue/CatalogueScene.h"
 
 using namespace cb;
@@ -376,6 +377,52 @@ TEST_F(CatalogueScreensTest, ALessonWhoseFirstParagraphHasNoStepOpensAndTheContr
     app->GoNextLesson();
     expectLessonOpen(6, 3);
     EXPECT_FALSE(player->NoStepsTextObject->go().activeInHierarchy());
+}
+
+// The catalogue controller's entry in the element dump.
+Json dumpedCatalogue(const StartApp& app) {
+    const Json element = dumpElement(app.go());
+    for (const Json& c : element.find("components")->arr())
+        if (c.find("type")->str() == "StartApp") return c;
+    ADD_FAILURE() << "no StartApp in the dump";
+    return Json();
+}
+
+TEST_F(CatalogueScreensTest, TheDumpShowsTheCatalogueTheScreenAndTheSelection) {
+    Json units = dumpedCatalogue(*app);
+    EXPECT_EQ(units.find("XmlFolder")->str(), "xml");
+    EXPECT_EQ(units.find("NumberofFrameWaitttingAfterLessonLoaded")->num(), 100);
+    EXPECT_EQ(units.find("CountOfUnit")->num(), 6);
+    ASSERT_EQ(units.find("unitsNameArray")->arr().size(), 6u);
+    EXPECT_EQ(units.find("unitsNameArray")->arr()[3].str(), "Letters A to J");
+    ASSERT_EQ(units.find("LessonsName2D_List")->arr().size(), 6u);
+    EXPECT_EQ(units.find("LessonsName2D_List")->arr()[3].arr().size(), 10u);
+    EXPECT_EQ(units.find("LessonsName2D_List")->arr()[2].arr()[0].str(), "Farm animals");
+    EXPECT_EQ(units.find("CurrentApplicationCase")->num(), 0);
+    EXPECT_FALSE(units.find("LessonLoaded")->boolean());
+
+    app->UnitButtonClicked(3);
+    Json lessons = dumpedCatalogue(*app);
+    EXPECT_EQ(lessons.find("CurrentApplicationCase")->num(), 1);
+    EXPECT_EQ(lessons.find("CurrentSelectedUnitID")->num(), 3);
+
+    app->LessonButtonClicked(2);
+    Json open = dumpedCatalogue(*app);
+    EXPECT_EQ(open.find("CurrentApplicationCase")->num(), 2);
+    EXPECT_EQ(open.find("CurrentSelectedLessonID")->num(), 2);
+    EXPECT_EQ(open.find("CurrentSelectedLessonName")->str(), "Wild animals");
+    EXPECT_TRUE(open.find("LessonLoaded")->boolean());
+    EXPECT_FALSE(open.find("canUloadLesson")->boolean());
+    openGate();
+    Json gate = dumpedCatalogue(*app);
+    EXPECT_TRUE(gate.find("canUloadLesson")->boolean());
+    EXPECT_EQ(gate.find("CurrntNumberofFrameWaitttingAfterLessonLoaded")->num(),
+              app->NumberofFrameWaitttingAfterLessonLoaded);
+
+    app->HandelBack();
+    Json back = dumpedCatalogue(*app);
+    EXPECT_EQ(back.find("CurrentApplicationCase")->num(), 1);
+    EXPECT_FALSE(back.find("LessonLoaded")->boolean());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LessonTestScene.h"
+#include "app/ElementDump.h"
 
 using namespace cb;
 using namespace cb::testing;
@@ -193,6 +194,72 @@ TEST_F(LessonNavigationTest, UnloadReleasesTheLessonPictures) {
     ASSERT_TRUE(Resources::isCached(Resources::Kind::Texture, lessonPath("P_1_1")));
     player->UnloadLesson();
     EXPECT_FALSE(Resources::isCached(Resources::Kind::Texture, lessonPath("P_1_1")));
+}
+
+// The lesson player's entry in the element dump.
+Json dumpedPlayer(const LessonHanderl& player) {
+    const Json element = dumpElement(player.go());
+    for (const Json& c : element.find("components")->arr())
+        if (c.find("type")->str() == "LessonHanderl") return c;
+    ADD_FAILURE() << "no LessonHanderl in the dump";
+    return Json();
+}
+std::vector<double> numbers(const Json& a) {
+    std::vector<double> out;
+    for (const Json& v : a.arr()) out.push_back(v.num());
+    return out;
+}
+
+TEST_F(LessonNavigationTest, TheDumpShowsTheLessonAndWhereTheLearnerIs) {
+    Json idle = dumpedPlayer(*player);
+    EXPECT_FALSE(idle.find("LessonXml")->boolean());
+    EXPECT_EQ(idle.find("TotalSteps")->num(), 0);
+    EXPECT_EQ(idle.find("CurrentStep")->num(), 0);
+    EXPECT_FALSE(idle.find("AutoPlay")->boolean());
+    EXPECT_FALSE(idle.find("CanRandom")->boolean());
+    EXPECT_EQ(idle.find("main_Refrence_width")->num(), 1440);
+    EXPECT_EQ(idle.find("NumberofFrameWaitttingAfterNextParagraph")->num(), 100);
+    EXPECT_EQ(idle.find("ImageFolderName")->str(), "xml");
+    EXPECT_EQ(idle.find("OrignalPicHight")->num(), 400);
+    EXPECT_EQ(idle.find("maxButtonNumber")->num(), kChoiceButtons);
+
+    start(normalParagraphs({2, 1}));
+    Json open = dumpedPlayer(*player);
+    EXPECT_TRUE(open.find("LessonXml")->boolean());
+    EXPECT_EQ(open.find("Unit_name")->str(), "Unit");
+    EXPECT_EQ(open.find("LessonName")->str(), "Lesson");
+    EXPECT_EQ(open.find("UnitID")->num(), 2);
+    EXPECT_EQ(open.find("lessonID")->num(), 3);
+    EXPECT_EQ(open.find("CountOfParagraphes")->num(), 2);
+    EXPECT_EQ(open.find("TotalSteps")->num(), 3);
+    EXPECT_EQ(numbers(*open.find("NumberOfTextPartesForEachParagraph_Array")), (std::vector<double>{2, 1}));
+    EXPECT_EQ(numbers(*open.find("randomParagraphsIIDsList")), (std::vector<double>{0, 1}));
+    ASSERT_EQ(open.find("AllParagraphesType_Array")->arr().size(), 2u);
+    EXPECT_EQ(open.find("AllParagraphesType_Array")->arr()[1].str(), "NRL");
+    EXPECT_EQ(open.find("CurrentStep")->num(), 1);
+    EXPECT_TRUE(open.find("WaiteforSoundEnd")->boolean());  // a narrated step waits for its sound
+    EXPECT_FALSE(open.find("canGoNextOrPrevLesson")->boolean());
+
+    openGate();
+    EXPECT_TRUE(dumpedPlayer(*player).find("canGoNextOrPrevLesson")->boolean());
+    player->NextParagraph();
+    openGate();
+    player->NextParagraph();
+    player->SetAutoPlay(true);
+    Json last = dumpedPlayer(*player);
+    EXPECT_EQ(last.find("CurrentStep")->num(), 3);
+    EXPECT_EQ(last.find("CurrentParagraphID")->num(), 1);
+    EXPECT_EQ(last.find("CurrentSubTextOfParagraphID")->num(), 0);
+    EXPECT_EQ(last.find("CurrntNumberofFrameWaitttingAfterNextParagraph")->num(), 0);
+    EXPECT_TRUE(last.find("AutoPlay")->boolean());
+
+    player->UnloadLesson();
+    Json unloaded = dumpedPlayer(*player);
+    EXPECT_EQ(unloaded.find("TotalSteps")->num(), 0);
+    EXPECT_EQ(unloaded.find("CountOfParagraphes")->num(), 0);
+    EXPECT_EQ(unloaded.find("UnitID")->num(), 0);
+    EXPECT_EQ(unloaded.find("LessonName")->str(), "");
+    EXPECT_FALSE(unloaded.find("WaiteforSoundEnd")->boolean());
 }
 
 TEST_F(LessonNavigationTest, LessonTitle) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/ElementDump.h"
 #include "media/SoundPlayer.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -44,6 +45,19 @@ protected:
     }
 
     std::string clipName() const { return source->clip() ? source->clip()->name() : ""; }
+    // The player's entry in the element dump.
+    Json dumped() const {
+        const Json element = dumpElement(player->go());
+        for (const Json& c : element.find("components")->arr())
+            if (c.find("type")->str() == "SoundPlayer") return c;
+        ADD_FAILURE() << "no SoundPlayer in the dump";
+        return Json();
+    }
+    static Strings strings(const Json& a) {
+        Strings out;
+        for (const Json& v : a.arr()) out.push_back(v.str());
+        return out;
+    }
     void runFrames(int n) {
         for (int i = 0; i < n; ++i) engine.frame();
     }
@@ -159,6 +173,35 @@ TEST_F(SoundPlayerTest, TheClipBeforeIsReleasedWhenTheNextLoads) {
     EXPECT_FALSE(Resources::isCached(Resources::Kind::AudioClip, "n/half"));
     EXPECT_TRUE(first.expired());
     EXPECT_TRUE(Resources::isCached(Resources::Kind::AudioClip, "n/one"));
+}
+
+TEST_F(SoundPlayerTest, TheDumpShowsTheListTheItemReachedAndWhetherItPlays) {
+    Json idle = dumped();
+    EXPECT_TRUE(idle.find("PathesList")->isNull());
+    EXPECT_EQ(idle.find("counter")->num(), 0);
+    EXPECT_FALSE(idle.find("playing")->boolean());
+    EXPECT_TRUE(idle.find("Aclip")->isNull());
+
+    player->PlaySounds(list({"n/one", "n/missing", "n/half"}));
+    engine.frame();
+    Json playing = dumped();
+    EXPECT_EQ(strings(*playing.find("PathesList")), (Strings{"n/one", "n/missing", "n/half"}));
+    EXPECT_EQ(playing.find("counter")->num(), 1);
+    EXPECT_TRUE(playing.find("playing")->boolean());
+    EXPECT_EQ(playing.find("Aclip")->str(), "n/one");
+    EXPECT_EQ(playing.find("CurrentAudioDuration")->num(), 1);
+    EXPECT_TRUE(playing.find("CanStartPlaySound")->boolean());
+    EXPECT_FALSE(playing.find("FinishAllSounds")->boolean());
+    EXPECT_FALSE(playing.find("EndOfAllSound")->boolean());
+
+    player->StopAllSounds();
+    Json stopped = dumped();
+    EXPECT_EQ(stopped.find("counter")->num(), 3);
+    EXPECT_FALSE(stopped.find("playing")->boolean());
+    EXPECT_FALSE(stopped.find("CanStartPlaySound")->boolean());
+    EXPECT_TRUE(stopped.find("FinishAllSounds")->boolean());
+    EXPECT_EQ(framesToEnd(), 1);
+    EXPECT_TRUE(dumped().find("EndOfAllSound")->boolean());
 }
 
 }  // namespace
