@@ -193,6 +193,7 @@ void BM_LearnerWalk(benchmark::State& state) {
     const int rounds = int(state.range(0));
     registerAppScenes();
     auto engine = createEngine({.contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content", .echoLog = false});
+    Log::setStderr(false);  // the walk writes thousands of lines; the capture is enough
     if (!engine->loadScene("InterActive0")) {
         state.SkipWithError("no InterActive scene");
         return;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -15,6 +16,7 @@ struct WebRequest::Impl {
     std::atomic<bool> done{false};
     std::atomic<bool> cancel{false};
     mutable std::mutex mutex;
+    mutable std::condition_variable finished;
     std::string error;
     long status = 0;
     std::shared_ptr<AudioClip> clip;
@@ -41,11 +43,14 @@ struct WebRequest::Impl {
             }
         }
         if (!result) result = AudioClip::failed(url, why);
-        std::lock_guard lock(mutex);
-        error = why;
-        status = code;
-        clip = std::move(result);
-        done = true;
+        {
+            std::lock_guard lock(mutex);
+            error = why;
+            status = code;
+            clip = std::move(result);
+            done = true;
+        }
+        finished.notify_all();
     }
 };
 
@@ -71,6 +76,12 @@ WebRequest& WebRequest::SendWebRequest() {
 }
 
 bool WebRequest::isDone() const { return impl_->done; }
+
+bool WebRequest::waitUntilDone(std::chrono::milliseconds bound) const {
+    if (!impl_->sent) return false;
+    std::unique_lock lock(impl_->mutex);
+    return impl_->finished.wait_for(lock, bound, [&] { return impl_->done.load(); });
+}
 
 std::string WebRequest::error() const {
     std::lock_guard lock(impl_->mutex);

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ public:
     WebRequest& SendWebRequest();
     // Sent and finished, well or not.
     bool isDone() const;
+    // Blocks until done or until the bound has passed; true when done. For callers off the
+    // frame loop (tests, tools); a routine awaits the request instead.
+    bool waitUntilDone(std::chrono::milliseconds bound) const;
 
     const std::string& url() const { return url_; }
     // Empty on success; the reason otherwise (transport, HTTP status, or a body that is not

@@ -44,11 +44,10 @@ protected:
         installMediaSystems(engine);
         fetcher = engine.scene().create("Player")->add<Fetcher>();
     }
-    // Sends the request from the routine and returns once the routine has seen its end. The
-    // wait blocks on the server's answer (for the server's addresses); what remains is the
-    // worker reading the closed connection and decoding. WebRequest gives no completion signal
-    // but isDone(), which the routine reads once a frame, so that last step is a short spin with
-    // a generous bound that only stops a broken run. Then the very next frame resumes the routine.
+    // Sends the request from the routine and returns once the routine has seen its end: the
+    // wait blocks on the server's answer (for the server's addresses) and then on the request's
+    // own end, with a generous bound that only stops a broken run. The very next frame resumes
+    // the routine.
     std::shared_ptr<WebRequest> fetch(const std::string& url, size_t maxBytes = 32 * 1024 * 1024) {
         fetcher->request = WebRequest::GetAudioClip(url);
         fetcher->request->maxBytes = maxBytes;
@@ -57,9 +56,7 @@ protected:
         if (url.rfind(server.url("/"), 0) == 0) {
             EXPECT_TRUE(server.waitForAnswers(++answers, std::chrono::seconds(60))) << "no answer: " << url;
         }
-        const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fetcher->request->isDone() && std::chrono::steady_clock::now() < bound) std::this_thread::yield();
-        EXPECT_TRUE(fetcher->request->isDone()) << "the request did not finish: " << url;
+        EXPECT_TRUE(fetcher->request->waitUntilDone(std::chrono::seconds(60))) << "the request did not finish: " << url;
         EXPECT_EQ(fetcher->doneFrame, -1);
         engine.frame();
         EXPECT_EQ(fetcher->doneFrame, Time::frameCount()) << url;
