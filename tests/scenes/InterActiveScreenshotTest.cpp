@@ -1,9 +1,13 @@
-// The real interactive-lesson scene rendered headless: what a learner sees of its labels.
+// The real interactive-lesson scene on the bundled pack, rendered headless: its screens
+// compared with committed pictures (so a layout break in the scene fails the build), and what
+// a learner sees of its labels. Regenerate the pictures after an intended change with
+// COURSEBOOK_UPDATE_SCREENSHOTS=1 and look at them before committing.
 
 #include <gtest/gtest.h>
 
 #include "catalogue/CatalogueScene.h"
 #include "lesson/LessonTestScene.h"
+#include "platform/backends/ScreenshotCompare.h"
 #include "platform/backends/desktop/Renderer.h"
 
 using namespace cb;
@@ -88,6 +92,58 @@ TEST_F(InterActiveLabelsTest, LongChoicesAndSlotWordsStayOnOneLine) {
         if (label->go().activeInHierarchy() && label->text == "Hippopotamus") slot = label->go().parent();
     ASSERT_NE(slot, nullptr);
     expectOneLine(*slot, "Hippopotamus");
+}
+
+// The screens on small windows: 576 x 360 is the reference canvas at 0.4; 480 x 360 is 4:3.
+class InterActiveScreenshotTest : public CatalogueScene {
+protected:
+    void open(int width, int height) {
+        useContentPack(width, height);
+        start();
+        frames(1);
+    }
+    Element* slotShowing(const std::string& text) {
+        for (auto& label : player->ConnectTextArray)
+            if (label->go().activeInHierarchy() && label->text == text) return label->go().parent();
+        return nullptr;
+    }
+};
+
+TEST_F(InterActiveScreenshotTest, UnitList) {
+    open(576, 360);
+    ASSERT_EQ(shownUnitButtons(), 6);
+    EXPECT_EQ(test::matchReference(render(t->scene()), "interactive-units"), "");
+}
+
+TEST_F(InterActiveScreenshotTest, LessonStepWithHeaderTextAndPicture) {
+    open(576, 360);
+    app->UnitButtonClicked(3);
+    app->LessonButtonClicked(1);
+    // The picture fades in over 4 seconds, the texts over 1; auto-play moves on only 5 seconds
+    // after the narration.
+    t->runSeconds(4.5);
+    ASSERT_EQ(player->CurentStepText->text, "1 - 5");
+    ASSERT_TRUE(player->ImageContainerComponent->texture);
+    EXPECT_EQ(player->ImageContainerComponent->alpha(), 1);
+    EXPECT_EQ(player->HeaderTextObject->alpha(), 1);
+    EXPECT_EQ(player->ParegraphSubTextObject->alpha(), 1);
+    EXPECT_EQ(test::matchReference(render(t->scene()), "interactive-lesson-step"), "");
+}
+
+TEST_F(InterActiveScreenshotTest, MatchingStepWithALineOnA4To3Window) {
+    open(480, 360);
+    app->UnitButtonClicked(5);
+    app->LessonButtonClicked(4);
+    player->AoutPToggleCom->setIsOn(false);
+    t->runSeconds(1.5);
+    Element* cat = slotShowing("Cat");
+    Element* kitten = slotShowing("Kitten");
+    ASSERT_TRUE(cat && kitten);
+    t->click(test::TestEngine::centreOf(*cat));
+    t->click(test::TestEngine::centreOf(*kitten));
+    ASSERT_TRUE(player->ConnectionLineContainer[0]->activeInHierarchy());
+    ASSERT_TRUE(player->right_AnswersCaseImageObject->activeInHierarchy());
+    EXPECT_EQ(test::matchReference(render(t->scene()), "interactive-matching-4x3"), "");
 }
 
 }  // namespace
