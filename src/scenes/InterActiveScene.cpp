@@ -106,11 +106,18 @@ void oneLineBestFit(Text* t, int minSize) {
     t->resizeTextMinSize = minSize;
 }
 
+Button* themedButton(Element* e) {
+    auto* b = e->add<Button>();
+    b->colors.highlightedColor = theme::buttonHover;
+    b->colors.pressedColor = theme::buttonPressed;
+    return b;
+}
+
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size,
                Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
     Element* e = box(parent, name, anchor, pos, size);
     fill(e, bg);
-    auto* b = e->add<Button>();
+    auto* b = themedButton(e);
     label(e, "Label", caption, font, fg);
     return b;
 }
@@ -131,7 +138,7 @@ Element* buttonColumn(Element* parent, const std::string& name, float centerX) {
 Element* buttonTemplate(Element* parent, const std::string& name) {
     Element* e = box(parent, name, kCenter, {0, 0}, {theme::catalogueButtonWidth, theme::catalogueButtonHeight});
     fill(e, theme::catalogueButton);
-    e->add<Button>();
+    themedButton(e);
     label(e, "Label", "", theme::buttonFont, theme::barText, TextAnchor::MiddleLeft);  // the controller sets its size
     e->SetActive(false);
     return e;

@@ -10,6 +10,9 @@ inline constexpr Color background = Color::rgba8(244, 241, 232);  // warm paper
 inline constexpr Color lessonBackground = Color::rgba8(252, 250, 245);
 inline constexpr Color bar = Color::rgba8(38, 70, 83);  // dark teal bars
 inline constexpr Color barText = Color::rgba8(255, 255, 255);
+// Button tints under the pointer and while held: strong enough to see on the coloured fills.
+inline constexpr Color buttonHover = Color::rgba8(222, 222, 222);
+inline constexpr Color buttonPressed = Color::rgba8(185, 185, 185);
 inline constexpr Color text = Color::rgba8(33, 37, 41);
 inline constexpr Color mutedText = Color::rgba8(90, 98, 104);
 inline constexpr Color headerText = Color::rgba8(38, 70, 83);
