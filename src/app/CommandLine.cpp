@@ -19,13 +19,15 @@ std::optional<int> parsePositive(const std::string& s, int max) {
 
 std::string commandLineUsage() {
     return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
-           "                  [--platform desktop|android] [--script FILE] [--dump FILE] [--screenshot FILE]\n"
+           "                  [--platform desktop|android] [--seed N] [--script FILE] [--dump FILE]\n"
+           "                  [--screenshot FILE]\n"
            "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
            "  --scene NAME       scene to start with (default: InterActive0)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
            "  --fps N            frames a second of the headless clock (default: 60)\n"
            "  --window WxH       screen size in pixels (default: 1440x900)\n"
            "  --platform P       platform the scenes see: desktop or android (default: desktop)\n"
+           "  --seed N           seed of the random numbers, 0 to 4294967295 (default: a fresh one)\n"
            "  --script FILE      run an automation script headless; exit 0 when every expectation held\n"
            "  --dump FILE        write the element tree as JSON at exit\n"
            "  --screenshot FILE  render the last frame to a PNG at exit\n"
@@ -90,6 +92,14 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             auto n = parsePositive(*v, 1000);
             if (!n) return fail("--fps must be a whole number from 1 to 1000, not '" + *v + "'");
             o.fps = *n;
+        } else if (arg == "--seed") {
+            auto v = value();
+            if (!v) return fail(needs("a number"));
+            uint32_t n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (v->empty() || ec != std::errc() || end != v->data() + v->size())
+                return fail("--seed must be a whole number from 0 to 4294967295, not '" + *v + "'");
+            o.seed = n;
         } else if (arg == "--window") {
             auto v = value();
             if (!v) return fail(needs("a size WxH"));

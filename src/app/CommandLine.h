@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,9 @@ struct CommandLineOptions {
     int fps = 60;
     int width = 1440, height = 900;
     RuntimePlatform platform = RuntimePlatform::Desktop;
+    // Seed of the random numbers (shuffled choices and rows, display order); none: a fresh
+    // one each run. A seed makes a scripted run repeat itself exactly.
+    std::optional<uint32_t> seed = std::nullopt;
     std::string scriptFile;
     std::string dumpFile;
     std::string screenshotFile;

@@ -77,7 +77,8 @@ int run(int argc, char** argv) {
                                    .fps = o.fps,
                                    .width = o.width,
                                    .height = o.height,
-                                   .platform = o.platform});
+                                   .platform = o.platform,
+                                   .seed = o.seed});
     } catch (const cb::EngineSetupError& ex) {
         std::cerr << "coursebook: " << ex.what() << '\n';
         return 1;

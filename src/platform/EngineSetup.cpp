@@ -4,6 +4,7 @@
 #include "platform/backends/desktop/Renderer.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/device/Application.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/resources/DirectoryProvider.h"
@@ -33,6 +34,7 @@ std::unique_ptr<Engine> createEngine(const EngineOptions& options) {
 
     Application::reset();
     Application::setPlatform(options.platform);
+    if (options.seed) Random::seed(*options.seed);
     // The log always goes to standard error; headless shows it on standard output as well.
     Log::setStderr(true);
     Log::setStdout(headless && options.echoLog);

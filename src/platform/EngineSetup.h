@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +21,8 @@ struct EngineOptions {
     // Headless: print every debug line on standard output as it is written, as well as on
     // standard error. Tests turn it off and read the capture.
     bool echoLog = true;
+    // Seeds the random numbers when given; otherwise they start from a fresh seed.
+    std::optional<uint32_t> seed = std::nullopt;
 };
 
 // The engine cannot be made as asked (no backend for it).

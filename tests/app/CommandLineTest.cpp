@@ -22,13 +22,14 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     EXPECT_EQ(o.scriptFile, "");
     EXPECT_EQ(o.dumpFile, "");
     EXPECT_EQ(o.screenshotFile, "");
+    EXPECT_FALSE(o.seed);
     EXPECT_FALSE(o.help);
 }
 
 TEST(CommandLine, EveryOptionIsRead) {
     auto r = parseCommandLine({"--content", "pack", "--scene", "StartApp", "--headless", "--fps", "30", "--window",
                                "1280x800", "--platform", "android", "--script", "a.script", "--dump", "out.json",
-                               "--screenshot", "shot.png"});
+                               "--screenshot", "shot.png", "--seed", "4294967295"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.contentDir, "pack");
@@ -41,6 +42,7 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.scriptFile, "a.script");
     EXPECT_EQ(o.dumpFile, "out.json");
     EXPECT_EQ(o.screenshotFile, "shot.png");
+    EXPECT_EQ(o.seed, 4294967295u);
 }
 
 TEST(CommandLine, ValuesAfterEqualsAndLastOneWins) {
@@ -85,6 +87,10 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         {{"--window", "20000x600"},
          "--window must be WIDTHxHEIGHT in pixels, each 1 to 16384 (like 1280x800), not '20000x600'"},
         {{"--platform", "ios"}, "--platform must be desktop or android, not 'ios'"},
+        {{"--seed"}, "--seed needs a number"},
+        {{"--seed", "-1"}, "--seed must be a whole number from 0 to 4294967295, not '-1'"},
+        {{"--seed", "4294967296"}, "--seed must be a whole number from 0 to 4294967295, not '4294967296'"},
+        {{"--seed", "7x"}, "--seed must be a whole number from 0 to 4294967295, not '7x'"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--script"}, "--script needs a script file"},
         {{"--dump"}, "--dump needs a file to write"},

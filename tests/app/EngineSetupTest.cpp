@@ -2,6 +2,7 @@
 
 #include "platform/EngineSetup.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/media/MediaSystem.h"
@@ -73,6 +74,20 @@ TEST(EngineSetup, HeadlessWritesTheLogAndTheOpenedAddressesOnBothStandardStreams
 }
 
 // The shared harness: fresh state, memory resources, pointer and button helpers.
+TEST(EngineSetup, ASeedRepeatsTheRandomNumbers) {
+    auto draw = [](std::optional<uint32_t> seed) {
+        auto engine = createEngine({.contentDir = "/some/pack", .echoLog = false, .seed = seed});
+        std::vector<int> v;
+        for (int i = 0; i < 8; ++i) v.push_back(Random::Range(0, 1000));
+        return v;
+    };
+    const auto first = draw(42);
+    EXPECT_EQ(draw(42), first);
+    EXPECT_NE(draw(43), first);
+    // Without a seed the generator goes on from where it was.
+    EXPECT_NE(draw(std::nullopt), first);
+}
+
 TEST(TestEngineHarness, FreshStateAndMemoryResources) {
     Log::debug("left over from before");
     Application::Quit();
