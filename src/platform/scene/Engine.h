@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ public:
         for (auto& s : systems_)
             if (auto* t = dynamic_cast<T*>(s.get())) return t;
         return nullptr;
+    }
+    // How many installed systems are a T (installers must not add a second one).
+    template <class T>
+    size_t systemCount() const {
+        size_t n = 0;
+        for (auto& s : systems_)
+            if (dynamic_cast<T*>(s.get())) ++n;
+        return n;
     }
 
     // Replaces the scene now (between frames). False when no builder knows the name.

@@ -42,6 +42,7 @@ TEST_F(AudioSourceTest, InstallingTwiceAddsOneSystem) {
     auto* first = engine.system<MediaSystem>();
     installMediaSystems(engine);
     EXPECT_EQ(engine.system<MediaSystem>(), first);
+    EXPECT_EQ(engine.systemCount<MediaSystem>(), 1u);
 }
 
 // Time scale 0 (a paused game) does not hold sounds back: they run on unscaled time.

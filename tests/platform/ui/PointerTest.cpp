@@ -169,6 +169,19 @@ TEST_F(PointerTest, ExitInTheFrameTheHoveredElementIsHiddenOrDestroyed) {
     }
 }
 
+// The fixture has installed them once already; a second install adds nothing, so a click
+// is still handled once.
+TEST_F(PointerTest, InstallingTheUiSystemsTwiceAddsOneOfEach) {
+    installUiSystems(engine);
+    EXPECT_EQ(engine.systemCount<EventSystem>(), 1u);
+    EXPECT_EQ(engine.systemCount<UiSystem>(), 1u);
+    auto* button = imageBox(root, "Button", {300, 300}, {200, 80})->element()->add<Button>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    click({300, 300});
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerTest, ReleaseOffTheButtonDoesNotClick) {
     auto* img = imageBox(root, "Button", {300, 300}, {200, 80});
     auto* button = img->element()->add<Button>();
