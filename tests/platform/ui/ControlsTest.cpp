@@ -137,12 +137,20 @@ TEST_F(ControlsTest, SliderClampsRoundsAndMovesItsHandleAndFill) {
     EXPECT_EQ(seen, (std::vector<float>{3, 1}));
     // Its press and release reach other listeners on it, the drag notwithstanding.
     EXPECT_EQ(takeEvents(), (std::vector<std::string>{"down Slider", "up Slider"}));
-    // Grabbing the handle off its centre does not make it jump.
+    // Grabbing the handle off its centre does not make it jump, and the grab point stays
+    // under the pointer as it drags. Whole numbers would round a jump away, so they are off.
+    slider->setWholeNumbers(false);
     seen.clear();
-    press({306, 400});  // handle spans 290..310
+    press({306, 400});  // handle spans 290..310; a jump would make it 1.06
+    EXPECT_EQ(slider->value(), 1.f);
     EXPECT_TRUE(seen.empty());
+    moveTo({316, 400});
+    EXPECT_EQ(slider->value(), 1.1f);  // 10 px of the 400 px track over 0..4
     release();
+    EXPECT_EQ(seen, (std::vector<float>{1.1f}));
     takeEvents();
+    slider->setWholeNumbers(true);
+    EXPECT_EQ(slider->value(), 1.f);
 
     slider->direction = Slider::Direction::RightToLeft;
     slider->updateVisuals();
