@@ -95,28 +95,16 @@ TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
     auto script = write("ok.script", "frames 1\n");
     auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.rfind("coursebook: unknown scene 'NoSuchScene' (", 0), 0u) << r.err;
+    EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: InterActive<n>)\n"
+                     "Run coursebook --help for the options.\n");
 }
 
-// The first scene the app has, read from the unknown-scene message ("InterActive<n>" as
-// "InterActive1"); empty when it has none.
-std::string firstAppScene(const std::string& err) {
-    const std::string marker = "(scenes: ";
-    auto at = err.find(marker);
-    if (at == std::string::npos) return {};
-    std::string name = err.substr(at + marker.size());
-    name = name.substr(0, name.find_first_of(",)"));
-    if (auto n = name.find("<n>"); n != std::string::npos) name.replace(n, 3, "1");
-    return name;
-}
+// The scene the app starts with when none is given.
+const std::string appScene = "InterActive0";
 
 TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
-    auto probe = run({"--headless", "--content", (dir / "content").string(), "--scene", "NoSuchScene"});
-    std::string scene = firstAppScene(probe.err);
-    if (scene.empty()) GTEST_SKIP() << "the app has no scenes yet";
-
     auto ok = write("ok.script", "frames 2\ndump " + (dir / "during.json").string() + "\n");
-    auto r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", ok.string(), "--dump",
+    auto r = run({"--content", (dir / "content").string(), "--scene", appScene, "--script", ok.string(), "--dump",
                   (dir / "exit.json").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     // Every debug line is written on both streams, and nothing else is.
@@ -129,7 +117,7 @@ TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
 
     // A false expectation: exit 1 with its line, after the frames before it ran.
     auto bad = write("bad.script", "frames 1\n# wrong on purpose\nexpect-active NoSuchElement on\nframes 1\n");
-    r = run({"--content", (dir / "content").string(), "--scene", scene, "--script", bad.string()});
+    r = run({"--content", (dir / "content").string(), "--scene", appScene, "--script", bad.string()});
     EXPECT_EQ(r.status, 1);
     // The debug lines first, as on standard output, and the verdict last.
     const std::string verdict = "script line 3: expect-active NoSuchElement on: no element is named 'NoSuchElement'\n";
@@ -137,12 +125,8 @@ TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
 }
 
 TEST_F(BinaryTest, AHeadlessRunWithoutAScriptWritesTheScreenshotAndTheDumpAndEnds) {
-    auto probe = run({"--headless", "--content", (dir / "content").string(), "--scene", "NoSuchScene"});
-    std::string scene = firstAppScene(probe.err);
-    if (scene.empty()) GTEST_SKIP() << "the app has no scenes yet";
-
     auto r = run({"--headless", "--fps", "10", "--window", "320x200", "--content", (dir / "content").string(),
-                  "--scene", scene, "--screenshot", (dir / "shot.png").string(), "--dump",
+                  "--scene", appScene, "--screenshot", (dir / "shot.png").string(), "--dump",
                   (dir / "tree.json").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, r.out);
@@ -154,7 +138,7 @@ TEST_F(BinaryTest, AHeadlessRunWithoutAScriptWritesTheScreenshotAndTheDumpAndEnd
     EXPECT_EQ(readFile(dir / "tree.json").rfind("[\n  {\n    \"name\": ", 0), 0u);
 
     // The dump alone ends the run too.
-    r = run({"--headless", "--content", (dir / "content").string(), "--scene", scene, "--dump",
+    r = run({"--headless", "--content", (dir / "content").string(), "--scene", appScene, "--dump",
              (dir / "alone.json").string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(dir / "alone.json").rfind("[\n  {\n    \"name\": ", 0), 0u);
