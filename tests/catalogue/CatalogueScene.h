@@ -118,10 +118,12 @@ protected:
         for (; it != lines.end() && out.size() < count; ++it) out.push_back(*it);
         return out;
     }
-    static std::vector<std::string> linesStartingWith(const std::string& prefix) {
+    // The lines from line `from` on (a Log::count() taken earlier) that start with `prefix`.
+    static std::vector<std::string> linesStartingWith(const std::string& prefix, size_t from = 0) {
+        auto lines = Log::lines();
         std::vector<std::string> out;
-        for (auto& l : Log::lines())
-            if (l.rfind(prefix, 0) == 0) out.push_back(l);
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].rfind(prefix, 0) == 0) out.push_back(lines[i]);
         return out;
     }
 

@@ -273,8 +273,9 @@ TEST_F(CatalogueScreensTest, HoldingTheBackKeyGoesBackOnceEveryFrame) {
     const size_t mark = Log::count();
     holdBack(2);
     expectUnitList();
-    EXPECT_EQ(linesFrom("Application in case 2", 1), std::vector<std::string>{"Application in case 2"});
-    EXPECT_TRUE(logged("Application in case 1", mark));
+    // Frame one backs out of the lesson, frame two out of the lesson list; the release adds none.
+    EXPECT_EQ(linesStartingWith("Application in case", mark),
+              (std::vector<std::string>{"Application in case 2", "Application in case 1"}));
 }
 
 TEST_F(CatalogueScreensTest, BackFromALessonListsTheSameUnitsLessonsAgain) {
