@@ -63,7 +63,9 @@ TEST_F(LessonPresentationTest, NarrationPlaysTitleParagraphAndStepInOrder) {
     runFrames(1);
     ASSERT_TRUE(source->clip());
     EXPECT_EQ(source->clip()->name(), lessonPath("T"));
-    runUntil([&] { return source->clip() && source->clip()->name() == lessonPath("S_1_1"); }, 60);
+    // The 0.5 s title has played out 30 frames later, and that frame tries the missing S_1;
+    // S_1_1 loads in the next one: 30 + 1.
+    EXPECT_EQ(runUntil([&] { return source->clip() && source->clip()->name() == lessonPath("S_1_1"); }, 60), 31);
     EXPECT_EQ(linesStartingWith("Try to load: "),
               (Strings{"Try to load: " + lessonPath("T"), "Try to load: " + lessonPath("S_1"),
                        "Try to load: " + lessonPath("S_1_1")}));
