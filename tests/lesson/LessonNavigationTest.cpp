@@ -292,15 +292,16 @@ TEST_F(AutoPlayTest, MovesFiveSecondsAfterTheNarrationEnds) {
     addClip("S_1_2", 3);
     start(normalParagraphs({3}));
     ASSERT_TRUE(player->AutoPlay);
-    // Step 1 has no narration at all: about 5 s (three missing clips cost a frame each).
+    // Step 1 has no narration at all: three missing clips a frame each, 1 to notice the end,
+    // 1 for the lesson player (updated before the narration player) to see it, then the 5 s
+    // wait = 300 frames: 3 + 1 + 1 + 300.
     int first = stepChangeAfter(2000);
-    EXPECT_GE(first, 300);
-    EXPECT_LE(first, 306);
+    EXPECT_EQ(first, 305);
     ASSERT_EQ(player->CurrentStep, 2);
-    // Step 2 has a 3-second clip: about 8 s after it was presented.
+    // Step 2 has a 3-second clip: 1 frame to load it, 180 for the clip (its end noticed in
+    // the last), 1 for the lesson player to see it, 300 for the wait: 1 + 180 + 1 + 300.
     int second = stepChangeAfter(2000);
-    EXPECT_GE(second, 480);
-    EXPECT_LE(second, 486);
+    EXPECT_EQ(second, 482);
     EXPECT_EQ(player->CurrentStep, 3);
 }
 
@@ -346,9 +347,9 @@ TEST_F(AutoPlayTest, SwitchingOnAfterTheNarrationEndedStartsTheWaitAtOnce) {
     ASSERT_TRUE(player->WaiteforSoundEnd);
     ASSERT_TRUE(sound->EndOfAllSound);
     player->AoutPToggleCom->setIsOn(true);
+    // The next frame starts the wait; 5 s = 300 frames later it moves: 1 + 300.
     int moved = stepChangeAfter(1000);
-    EXPECT_GE(moved, 300);
-    EXPECT_LE(moved, 302);
+    EXPECT_EQ(moved, 301);
 }
 
 TEST_F(AutoPlayTest, NavigatingDuringTheWaitCancelsIt) {

@@ -96,20 +96,19 @@ TEST_F(SoundPlayerTest, PlaysTheListInOrderSkippingAMissingItem) {
     EXPECT_TRUE(source->isPlaying());
     EXPECT_EQ(clipName(), "n/one");
     EXPECT_EQ(player->CurrentAudioDuration, 1.0f);
-    // One second of the first clip, a frame for the missing one, then the second clip.
+    // The 1 s clip has played out 60 frames on, and that frame tries the missing item; the
+    // second clip loads in the next: 60 + 1.
     int frames = 0;
     while (clipName() != "n/half" && frames < 200) {
         engine.frame();
         ++frames;
     }
-    EXPECT_GE(frames, 61);
-    EXPECT_LE(frames, 63);
+    EXPECT_EQ(frames, 61);
     EXPECT_FALSE(player->EndOfAllSound);
-    // Done in the first frame after the last clip has finished.
+    // Done in the frame the last clip finishes: 0.5 s = 30 frames.
     int end = framesToEnd();
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_GE(end, 30);
-    EXPECT_LE(end, 31);
+    EXPECT_EQ(end, 30);
     EXPECT_EQ(Log::lines(), (Strings{"Total Sound Count is: 3", "Try to load: n/one", "Loading Sucsess",
                                      "Call Duration: 1", "Try to load: n/missing", "Try to load: n/half",
                                      "Loading Sucsess", "Call Duration: 0.5"}));
@@ -138,13 +137,14 @@ TEST_F(SoundPlayerTest, ANewListWaitsForAClipStillPlaying) {
     player->PlaySounds(list({"n/half"}));
     runFrames(25);
     EXPECT_EQ(clipName(), "n/one");
+    // The 1 s clip ends 60 frames after the one it started in, 55 of them already run; the
+    // new list's clip loads in that same frame: 60 - 55.
     int frames = 0;
     while (clipName() != "n/half" && frames < 100) {
         engine.frame();
         ++frames;
     }
-    EXPECT_GE(frames, 4);
-    EXPECT_LE(frames, 7);
+    EXPECT_EQ(frames, 5);
 }
 
 TEST_F(SoundPlayerTest, AllItemsMissingEndsAfterOneFramePerItem) {
