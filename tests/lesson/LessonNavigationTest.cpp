@@ -170,22 +170,30 @@ TEST_F(LessonNavigationTest, UnloadEmptiesTheModelAndStopsTheNarration) {
     start(normalParagraphs({2, 1}));
     runFrames(2);
     ASSERT_TRUE(source->isPlaying());
+    auto expectUnloaded = [&] {
+        EXPECT_FALSE(source->isPlaying());
+        EXPECT_EQ(player->UnitID, 0);
+        EXPECT_EQ(player->lessonID, 0);
+        EXPECT_EQ(player->LessonName, "");
+        EXPECT_EQ(player->CountOfParagraphes, 0);
+        EXPECT_EQ(player->TotalSteps, 0);
+        EXPECT_EQ(player->AllParagraphesType_Array, (Strings{"", ""}));
+        EXPECT_EQ(player->NumberOfTextPartesForEachParagraph_Array, (std::vector<int32_t>{0, 0}));
+        EXPECT_EQ(player->IsCulculateAns_Array, (Strings{"no", "no"}));  // left as it was
+        EXPECT_TRUE(player->AllSubTextTXT_2D_List.empty());
+        EXPECT_TRUE(player->ImageForParagraphes_2D_List.empty());
+        EXPECT_TRUE(player->RandomIdsForConnectPartes_2D_List.empty());
+        EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
+    };
     player->UnloadLesson();
+    expectUnloaded();
+    // Twice, with nothing loaded, leaves the same empty model and writes nothing.
+    const Strings before = Log::lines();
+    player->UnloadLesson();
+    expectUnloaded();
+    runFrames(1);
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_EQ(player->UnitID, 0);
-    EXPECT_EQ(player->lessonID, 0);
-    EXPECT_EQ(player->LessonName, "");
-    EXPECT_EQ(player->CountOfParagraphes, 0);
-    EXPECT_EQ(player->TotalSteps, 0);
-    EXPECT_EQ(player->AllParagraphesType_Array, (Strings{"", ""}));
-    EXPECT_EQ(player->NumberOfTextPartesForEachParagraph_Array, (std::vector<int32_t>{0, 0}));
-    EXPECT_EQ(player->IsCulculateAns_Array, (Strings{"no", "no"}));  // left as it was
-    EXPECT_TRUE(player->AllSubTextTXT_2D_List.empty());
-    EXPECT_TRUE(player->ImageForParagraphes_2D_List.empty());
-    EXPECT_TRUE(player->RandomIdsForConnectPartes_2D_List.empty());
-    EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
-    // Twice, and with nothing loaded, is harmless.
-    player->UnloadLesson();
+    EXPECT_EQ(Log::lines(), before);
 }
 
 TEST_F(LessonNavigationTest, UnloadReleasesTheLessonPictures) {
