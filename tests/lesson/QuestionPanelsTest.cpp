@@ -8,6 +8,7 @@
 #include "tests/catalogue/CatalogueScene.h"
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/UILine.h"
 
 using namespace cb;
 using namespace cb::testing;
@@ -121,7 +122,19 @@ TEST_F(QuestionPanelsTest, MatchingRowsAreCentredAndTheLinesRunBetweenThem) {
         }
         EXPECT_NE((*ends)[0].y, (*ends)[1].y);
     }
-    // Both lines are in the gap: no slot lies between their ends' heights.
+    // Both lines are in the gap: each end of the line as drawn (its points taken to world
+    // space by the line's own element) lies between the rows, and no slot lies there.
+    for (int i = 0; i < 2; ++i) {
+        const Element& lineElement = *player->ConnectionLineContainer[size_t(i)];
+        const UILine* drawn = lineElement.get<UILine>();
+        ASSERT_TRUE(drawn);
+        ASSERT_EQ(drawn->points.size(), 2u) << "line " << i;
+        for (Vec2 p : drawn->points) {
+            const Vec2 w = lineElement.worldMatrix().apply(p);
+            EXPECT_GE(w.y, gapBottom - 0.5f) << "line " << i;
+            EXPECT_LE(w.y, gapTop + 0.5f) << "line " << i;
+        }
+    }
     for (Element* s : slots(0, 10)) {
         if (!s->activeInHierarchy()) continue;
         Rect r = s->worldRect();
