@@ -95,6 +95,16 @@ bool LoopbackHttpServer::waitForAnswers(size_t count, std::chrono::milliseconds 
     return changed_.wait_for(lock, timeout, [&] { return answered_ >= count; });
 }
 
+size_t LoopbackHttpServer::hangUps() const {
+    std::lock_guard lock(mutex_);
+    return hangUps_;
+}
+
+bool LoopbackHttpServer::waitForHangUps(size_t count, std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] { return hangUps_ >= count; });
+}
+
 int LoopbackHttpServer::connections() const {
     std::lock_guard lock(mutex_);
     return connections_;
@@ -154,9 +164,21 @@ void LoopbackHttpServer::answer(int client) {
     }
     changed_.notify_all();
     if (route.neverAnswer) {
-        pollfd p{wakeRead_, POLLIN, 0};
-        ::poll(&p, 1, -1);  // until the destructor wakes the server
-        return;
+        // Hold the connection until the destructor wakes the server or the client goes away
+        // (end of stream or a reset), which is counted so a test can see its client let go.
+        while (true) {
+            pollfd p[2] = {{wakeRead_, POLLIN, 0}, {client, POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0) continue;
+            if (p[0].revents) return;
+            if (!p[1].revents) continue;
+            if (::recv(client, buffer, sizeof buffer, 0) > 0) continue;  // more of the request: ignored
+            {
+                std::lock_guard lock(mutex_);
+                ++hangUps_;
+            }
+            changed_.notify_all();
+            return;
+        }
     }
     std::string response = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";
     for (const auto& [name, value] : route.headers) response += name + ": " + value + "\r\n";

@@ -25,6 +25,7 @@ struct HttpRoute {
     std::string body;
     bool sendContentLength = true;  // false: the body ends when the connection closes
     bool neverAnswer = false;       // read the request, then hold the connection until stopped
+                                    // or until the client hangs up
 };
 
 // A tiny HTTP/1.1 server on 127.0.0.1 with a port the system picks. It serves one connection
@@ -49,6 +50,10 @@ public:
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;
     // Blocks up to `timeout` until at least `count` connections have been answered and closed.
     bool waitForAnswers(size_t count, std::chrono::milliseconds timeout) const;
+    // Clients that hung up on a never-answering route while it held them.
+    size_t hangUps() const;
+    // Blocks up to `timeout` until at least `count` such hang-ups have been seen.
+    bool waitForHangUps(size_t count, std::chrono::milliseconds timeout) const;
 
     // A loopback port that was free a moment ago and has nothing listening on it now.
     static uint16_t closedPort();
@@ -63,11 +68,12 @@ private:
     uint16_t port_ = 0;
     std::thread thread_;
     mutable std::mutex mutex_;
-    mutable std::condition_variable changed_;  // a request arrived or a connection closed
+    mutable std::condition_variable changed_;  // a request arrived, a client hung up or a connection closed
     std::map<std::string, HttpRoute> routes_;
     std::vector<std::string> requests_;
     int connections_ = 0;
     size_t answered_ = 0;
+    size_t hangUps_ = 0;
 };
 
 }  // namespace cb::test

@@ -188,6 +188,7 @@ TEST_F(HttpDownloadTest, AbortEndsATransferThatGetsNoAnswer) {
     ASSERT_TRUE(download.waitFor(kWait));
     EXPECT_FALSE(download.result().ok);
     EXPECT_EQ(download.result().error, "download aborted");
+    EXPECT_TRUE(server_.waitForHangUps(1, kWait));
 }
 
 TEST_F(HttpDownloadTest, DestroyingARunningDownloadStopsIt) {
@@ -199,7 +200,10 @@ TEST_F(HttpDownloadTest, DestroyingARunningDownloadStopsIt) {
     {
         HttpDownload download(server_.url("/silent"), options);
         ASSERT_TRUE(server_.waitForRequests(1, kWait));
+        EXPECT_EQ(server_.hangUps(), 0u);
     }
+    // The transfer was stopped, not left running: its connection was closed.
+    EXPECT_TRUE(server_.waitForHangUps(1, kWait));
     EXPECT_EQ(server_.requests(), std::vector<std::string>{"/silent"});
 }
 

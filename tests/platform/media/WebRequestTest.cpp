@@ -145,7 +145,10 @@ TEST_F(WebRequestTest, DroppingARequestUnderWayEndsItsWorker) {
     r->SendWebRequest();
     ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(30)));
     EXPECT_FALSE(r->isDone());
-    r.reset();  // joins the worker: the test ends instead of hanging
+    EXPECT_EQ(server.hangUps(), 0u);
+    r.reset();
+    // The worker let go of its connection rather than being left waiting on it.
+    EXPECT_TRUE(server.waitForHangUps(1, std::chrono::seconds(30)));
 }
 
 }  // namespace
