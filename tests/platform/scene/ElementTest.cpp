@@ -137,14 +137,15 @@ TEST_F(ElementTest, LookupByNameAndPath) {
     auto* a = root()->addChild("A");
     auto* b = a->addChild("B");
     auto* deep = b->addChild("Deep");
-    a->addChild("Deep");
+    auto* shallow = a->addChild("Deep");
     EXPECT_EQ(root()->find("A/B/Deep"), deep);
     EXPECT_EQ(root()->find("A/X"), nullptr);
     EXPECT_EQ(root()->find(""), nullptr);
     EXPECT_EQ(root()->findDeep("Deep"), deep);
     EXPECT_EQ(deep->path(), "Canvas/A/B/Deep");
     b->SetActive(false);
-    EXPECT_NE(root()->findDeep("Deep", false), deep);
+    // Depth first the first Deep is under B, now hidden; among active ones A's own is found.
+    EXPECT_EQ(root()->findDeep("Deep", false), shallow);
     EXPECT_EQ(engine.scene().find("B"), nullptr);
     EXPECT_EQ(engine.scene().find("B", true), b);
 }
