@@ -75,17 +75,20 @@ TEST(EngineSetup, HeadlessWritesTheLogAndTheOpenedAddressesOnBothStandardStreams
 
 // The shared harness: fresh state, memory resources, pointer and button helpers.
 TEST(EngineSetup, ASeedRepeatsTheRandomNumbers) {
-    auto draw = [](std::optional<uint32_t> seed) {
+    auto draw = [](std::optional<uint32_t> seed, int count = 8) {
         auto engine = createEngine({.contentDir = "/some/pack", .echoLog = false, .seed = seed});
         std::vector<int> v;
-        for (int i = 0; i < 8; ++i) v.push_back(Random::Range(0, 1000));
+        for (int i = 0; i < count; ++i) v.push_back(Random::Range(0, 1000));
         return v;
     };
     const auto first = draw(42);
     EXPECT_EQ(draw(42), first);
     EXPECT_NE(draw(43), first);
-    // Without a seed the generator goes on from where it was.
-    EXPECT_NE(draw(std::nullopt), first);
+    // Without a seed the generator goes on from where it was: seeded with 43 and eight drawn,
+    // an engine without a seed draws what the next eight of one run of 43 are.
+    const auto sixteen = draw(43, 16);
+    EXPECT_EQ(draw(43), std::vector<int>(sixteen.begin(), sixteen.begin() + 8));
+    EXPECT_EQ(draw(std::nullopt), std::vector<int>(sixteen.begin() + 8, sixteen.end()));
 }
 
 TEST(TestEngineHarness, FreshStateAndMemoryResources) {
