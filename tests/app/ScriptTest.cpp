@@ -159,7 +159,11 @@ TEST(Script, CheckingStopsAtTheFirstBadLine) {
     auto p = parseScript("frames 1\nbogus\nalso bogus\n");
     ASSERT_FALSE(p.ok());
     EXPECT_EQ(p.error->line, 2);
-    EXPECT_TRUE(p.script.commands.size() <= 1u);
+    EXPECT_EQ(p.error->text(), "script line 2: unknown command 'bogus'");
+    // Only the line before it was read; nothing after the bad line was.
+    ASSERT_EQ(p.script.commands.size(), 1u);
+    EXPECT_EQ(p.script.commands[0].line, 1);
+    EXPECT_EQ(p.script.commands[0].source, "frames 1");
 }
 
 }  // namespace
