@@ -302,7 +302,11 @@ TEST_F(DesktopBackendTest, TheWheelScrollsAndTheMouseDragsASlider) {
     ASSERT_TRUE(WindowEvents::wheel(-2));
     engine->frame();
     engine->frame();
-    EXPECT_LT(scroll->verticalNormalizedPosition(), 1.f) << "scrolled down";
+    // Two steps down move the content up by two wheel steps, of the 1200 - 600 it can move;
+    // the second frame gets no wheel and leaves it there.
+    const float moved = 2 * ScrollRect::wheelStepPixels * scroll->scrollSensitivity;
+    EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), 1.f - moved / (1200 - 600));  // 0.9
+    EXPECT_FLOAT_EQ(content->anchoredPosition.y, moved);
 
     // Press at the slider's left end, drag to its middle (window x 540 is the centre).
     mouseMove(540 - 100, H / 2);
