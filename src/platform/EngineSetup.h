@@ -21,7 +21,8 @@ struct EngineOptions {
     // Headless: print every debug line on standard output as it is written, as well as on
     // standard error. Tests turn it off and read the capture.
     bool echoLog = true;
-    // Seeds the random numbers when given; otherwise they start from a fresh seed.
+    // Seeds the random numbers when given; otherwise they go on from where they are (a fresh
+    // seed when the process started).
     std::optional<uint32_t> seed = std::nullopt;
 };
 
