@@ -11,6 +11,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
+#include "scenes/SceneRegistry.h"
 
 namespace cb::test {
 
@@ -38,6 +39,7 @@ TestEngine::TestEngine(Options o) {
     Screen::reset();
     Random::setSource(nullptr);
     Random::seed(1);
+    registerAppComponents();
     engine_ = createEngine({.contentDir = o.contentDir,
                             .headless = true,
                             .fps = o.fps,
