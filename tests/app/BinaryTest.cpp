@@ -95,7 +95,7 @@ TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
     auto script = write("ok.script", "frames 1\n");
     auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: InterActive<n>)\n"
+    EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: InterActive<n>, EBook<n>)\n"
                      "Run coursebook --help for the options.\n");
 }
 
