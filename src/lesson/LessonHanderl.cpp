@@ -49,7 +49,7 @@ void removeRunTimeListeners(Button* b) {
     if (b) b->onClick.RemoveAllListeners();
 }
 
-std::string readRequired(const XmlNode& paragraph, const char* name, int32_t paragraphNumber) {
+std::string readRequired(const XmlChildIndex& paragraph, const char* name, int32_t paragraphNumber) {
     XmlNode n = paragraph.child(name);
     if (!n) throw std::runtime_error("Paragraph " + std::to_string(paragraphNumber) + " has no " + name);
     return removeExtraSpaces(n.value());
@@ -60,7 +60,7 @@ struct StepNodes {
     XmlNode text, animation, answer;
     bool complete() const { return text && animation && answer; }
 };
-StepNodes stepNodes(const XmlNode& paragraph, int32_t n) {
+StepNodes stepNodes(const XmlChildIndex& paragraph, int32_t n) {
     std::string num = std::to_string(n);
     return {paragraph.child("Text" + num), paragraph.child("TextAnimation" + num), paragraph.child("Ans" + num)};
 }
@@ -177,8 +177,9 @@ void LessonHanderl::readLessonXmlFile() {
     // known, and decoded, before the read proper.
     std::vector<std::string> picturePaths;
     for (int32_t d = 0; d < n; ++d) {
+        const XmlChildIndex byName(paragraphs[size_t(d)]);
         for (int32_t s = 1;; ++s) {
-            StepNodes nodes = stepNodes(paragraphs[size_t(d)], s);
+            StepNodes nodes = stepNodes(byName, s);
             if (!nodes.complete() || removeExtraSpaces(nodes.text.value()).empty()) break;
             picturePaths.push_back(paths.stepPicture(ImageFolderName, d + 1, s));
         }
@@ -188,7 +189,7 @@ void LessonHanderl::readLessonXmlFile() {
     auto trace = [this](const std::string& line) { Trace(line); };
 
     for (int32_t d = 0; d < n; ++d) {
-        const XmlNode& paragraph = paragraphs[size_t(d)];
+        const XmlChildIndex paragraph(paragraphs[size_t(d)]);
         Trace("----------------NEW Paragraph--------------");
         AllParagraphesType_Array[size_t(d)] = readRequired(paragraph, "Type", d + 1);
         AllParagraphsHedersTXT_Array[size_t(d)] = readRequired(paragraph, "Header", d + 1);
@@ -217,7 +218,8 @@ void LessonHanderl::readLessonXmlFile() {
                 break;
             }
             ++TotalSteps;
-            std::string answer = removeExtraSpaces(nodes.answer.value());
+            std::string answer =
+                capAnswerPieces(removeExtraSpaces(nodes.answer.value()), type == MCH_ParagraphKeyWord, d + 1, s);
             AllSubTextTXT_2D_List.back().push_back(std::move(text));
             AllSubTextAnimation_2D_List.back().push_back(removeExtraSpaces(nodes.animation.value()));
             const int32_t pieces = int32_t(split(answer, Xml_Seperator).size());
