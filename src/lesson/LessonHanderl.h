@@ -207,6 +207,8 @@ public:
         }
         for (auto& v : *arr) v = T{};
     }
+    // Waits for the lesson it was started in: one started before an unload never moves the
+    // lesson shown after it.
     Routine WaitingNextParagraph();
 
     // --- presentation ---
@@ -278,6 +280,13 @@ public:
     std::shared_ptr<std::vector<std::string>> lastSoundPathes;
 
 private:
+    // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
+    // still the one on screen.
+    uint64_t lessonRun_ = 0;
+    Routine waitingNextParagraph(uint64_t lessonRun);
+    // Lets go of every texture the step elements show, so none of a closed lesson stays.
+    void releaseShownTextures();
+
     // What of a question fits the scene. Content within the scene's limits is taken as it
     // is; beyond them the step shows what fits (see the README's "Question steps").
     struct MatchingPieces {

@@ -8,6 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
@@ -38,6 +39,7 @@ TestEngine::TestEngine(Options o) {
     Screen::reset();
     Random::setSource(nullptr);
     Random::seed(1);
+    VideoPlayer::setPrepareDelay(0);
     engine_ = createEngine({.contentDir = o.contentDir,
                             .headless = true,
                             .fps = o.fps,
@@ -58,6 +60,7 @@ TestEngine::~TestEngine() {
     for (auto& name : loaded_) testBuilders().erase(name);
     Resources::setProvider(nullptr);
     Application::reset();
+    VideoPlayer::setPrepareDelay(0);
 }
 
 Scene& TestEngine::load(std::function<void(Scene&)> build, const std::string& name) {
