@@ -8,6 +8,7 @@
 #include "lesson/StepPictureLoader.h"
 #include "media/SoundPlayer.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Texture.h"
@@ -162,7 +163,12 @@ void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::strin
 
 void LessonHanderl::readLessonXmlFile() {
     if (!LessonXml) throw std::runtime_error("no lesson document");
-    const std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    if (paragraphs.size() > size_t(maxLessonParagraphs)) {
+        Log::debug("The lesson has " + std::to_string(paragraphs.size()) + " paragraphs; only the first " +
+                   std::to_string(maxLessonParagraphs) + " are read");
+        paragraphs.resize(size_t(maxLessonParagraphs));
+    }
     const int32_t n = int32_t(paragraphs.size());
     CountOfParagraphes = n;
     AllParagraphesType_Array.assign(size_t(n), std::string());
@@ -184,7 +190,7 @@ void LessonHanderl::readLessonXmlFile() {
     std::vector<std::string> picturePaths;
     for (int32_t d = 0; d < n; ++d) {
         const XmlChildIndex byName(paragraphs[size_t(d)]);
-        for (int32_t s = 1;; ++s) {
+        for (int32_t s = 1; picturePaths.size() < size_t(maxLessonSteps); ++s) {
             StepNodes nodes = stepNodes(byName, s);
             if (!nodes.complete() || removeExtraSpaces(nodes.text.value()).empty()) break;
             picturePaths.push_back(paths.stepPicture(ImageFolderName, d + 1, s));
@@ -192,6 +198,7 @@ void LessonHanderl::readLessonXmlFile() {
     }
     StepPictureLoader pictures(picturePaths);
     size_t pictureIndex = 0;
+    bool stepsCapped = false;
     auto trace = [this](const std::string& line) { Trace(line); };
 
     for (int32_t d = 0; d < n; ++d) {
@@ -221,6 +228,14 @@ void LessonHanderl::readLessonXmlFile() {
             if (text.empty()) {
                 NumberOfTextPartesForEachParagraph_Array[size_t(d)] = s - 1;
                 Trace("Number Of Text Partes for current paragraph: " + std::to_string(s - 1));
+                break;
+            }
+            if (pictureIndex >= size_t(maxLessonSteps)) {
+                NumberOfTextPartesForEachParagraph_Array[size_t(d)] = s - 1;
+                if (!stepsCapped)
+                    Log::debug("The lesson has more than " + std::to_string(maxLessonSteps) +
+                               " steps; only the first " + std::to_string(maxLessonSteps) + " are read");
+                stepsCapped = true;
                 break;
             }
             ++TotalSteps;

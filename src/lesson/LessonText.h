@@ -38,6 +38,9 @@ void GenerateRandumUniqeIntArray(std::optional<std::vector<int32_t>>& randomList
 // Far past the choice buttons and matching slots of any scene: a step keeps at most this
 // many answer pieces.
 inline constexpr int32_t maxAnswerPieces = 1000;
+// Likewise a lesson reads at most this many paragraphs and steps.
+inline constexpr int32_t maxLessonParagraphs = 1000;
+inline constexpr int32_t maxLessonSteps = 1000;
 
 // The answer value of step stepNumber of paragraph paragraphNumber (both from 1) with at most
 // maxAnswerPieces pieces: the first ones, or for a matching step the first pairs of both rows.
