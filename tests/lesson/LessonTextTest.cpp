@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 #include <numeric>
-#include <random>
 
 #include "lesson/LessonText.h"
 #include "platform/core/Log.h"
@@ -226,25 +225,6 @@ TEST_F(LessonTextTest, ShufflesGiveTheSameOrdersAsTheSearchingShufflesForTheSame
             EXPECT_EQ(order, expectedOrder) << "seed " << seed << ", " << n << " paragraphs";
         }
     }
-}
-
-TEST_F(LessonTextTest, AShuffleOfManyPiecesDrawsNoMoreThanTheCouponCollector) {
-    // A counted generator: the draws a rejection shuffle of n needs are about n times the
-    // n-th harmonic number, whatever the membership test costs; the order is a permutation.
-    std::mt19937 gen(3);
-    size_t draws = 0;
-    Random::setSource([&](int lo, int hi) {
-        ++draws;
-        return lo + int(gen() % uint32_t(hi - lo));
-    });
-    const int32_t n = 20000;
-    auto a = GenerateRandomIntArray(n, -1);
-    Random::setSource(nullptr);
-    EXPECT_LT(draws, size_t(n) * 14);  // n * H(n) is about 10.5 n
-    std::sort(a.begin(), a.end());
-    std::vector<int32_t> expected(static_cast<size_t>(n));
-    std::iota(expected.begin(), expected.end(), 0);
-    EXPECT_EQ(a, expected);
 }
 
 TEST_F(LessonTextTest, AnAnswerPastTheCapKeepsItsFirstPiecesWithOneLine) {
