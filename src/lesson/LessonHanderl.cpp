@@ -525,6 +525,7 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     Sound_Player->StopAllSounds();
     SendSoundsToPlay();
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::setNavigationButtonStates() {
@@ -560,6 +561,7 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::hideAllQestionsElelments() {
