@@ -129,8 +129,13 @@ void LessonHanderl::Update() {
     canGoNextOrPrevLesson = CurrntNumberofFrameWaitttingAfterNextParagraph >= NumberofFrameWaitttingAfterNextParagraph;
 }
 
-Routine LessonHanderl::WaitingNextParagraph() {
+Routine LessonHanderl::WaitingNextParagraph() { return waitingNextParagraph(lessonRun_); }
+
+Routine LessonHanderl::waitingNextParagraph(uint64_t lessonRun) {
     co_await WaitForSeconds(shiftInAutoPlayInSceond);
+    // The marker alone cannot tell lessons apart: the next lesson's first narration sets it
+    // to the same position again.
+    if (lessonRun != lessonRun_) co_return;
     if (CurrentIDBeforWating == CurrentParagraphID && AutoPlay) {
         WaiteforSoundEnd = false;
         NextParagraph();
@@ -140,6 +145,7 @@ Routine LessonHanderl::WaitingNextParagraph() {
 // ---------------------------------------------------------------- lesson life
 
 void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::string UnitName) {
+    ++lessonRun_;
     Unit_name = std::move(UnitName);
     LessonXml = std::move(LesXml);
     if (ShareVarMainClass) {
@@ -253,8 +259,10 @@ void LessonHanderl::SetUpScreen() {
 
 void LessonHanderl::UnloadLesson() {
     // A pending auto-play move belongs to the lesson that is going away.
+    ++lessonRun_;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
+    releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");
         Sound_Player->StopAllSounds();
@@ -285,6 +293,15 @@ void LessonHanderl::UnloadLesson() {
     } catch (...) {
         // Unloading may meet a half-read lesson or none at all; it stops where it fails.
     }
+}
+
+void LessonHanderl::releaseShownTextures() {
+    for (const Ref<RawImage>* r : {&ImageContainerComponent, &ImageContainerComponent_FullScreen})
+        if (RawImage* img = r->get()) img->texture = nullptr;
+    for (auto& r : ChoosesImageComponnetArray)
+        if (RawImage* img = r.get()) img->texture = nullptr;
+    for (auto& r : ConnectRawImageArray)
+        if (RawImage* img = r.get()) img->texture = nullptr;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -491,6 +508,7 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     Sound_Player->StopAllSounds();
     SendSoundsToPlay();
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::setNavigationButtonStates() {
@@ -526,6 +544,7 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::hideAllQestionsElelments() {

@@ -1,5 +1,6 @@
 #include "scenes/InterActiveScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/StartApp.h"
@@ -443,6 +444,80 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     w.VideoContanir = video;
 }
 
+// Gaps of the arranged step, in reference pixels.
+constexpr float kStackGap = 8;     // between the picture, the text and the picture choices
+constexpr float kBesideGap = 48;   // between the picture and the matching slots
+
+// The step picture at the largest size with its aspect ratio inside maxW x maxH.
+void fitPicture(LessonHanderl& l, float maxW, float maxH) {
+    Element* picture = l.ImageContainer.get();
+    AspectRatioFitter* fitter = l.Image_ASpecRatFilterComp.get();
+    if (!picture || !fitter || maxW <= 0 || maxH <= 0) return;
+    const float ratio = fitter->aspectRatio > 0 ? fitter->aspectRatio : 1;
+    if (ratio * maxH <= maxW) {
+        fitter->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
+        picture->sizeDelta = {ratio * maxH, maxH};
+    } else {
+        fitter->aspectMode = AspectRatioFitter::AspectMode::WidthControlsHeight;
+        picture->sizeDelta = {maxW, maxW / ratio};
+    }
+    fitter->apply();
+}
+
+// Shown entries of a row of slots, the widest of the two rows.
+int shownPerRow(const LessonHanderl& l) {
+    const size_t perRow = l.ConnectRawImageArray.size() / 2;
+    int first = 0, second = 0;
+    for (size_t i = 0; i < l.ConnectRawImageArray.size(); ++i)
+        if (RawImage* r = l.ConnectRawImageArray[i].get(); r && r->go().activeSelf()) ++(i < perRow ? first : second);
+    return std::max(first, second);
+}
+
+// Places the step picture, the text and a question panel that shares the picture's band, so
+// that all of them are seen. Picture choices move down into the answer strip (free on their
+// steps) with the text just above them, and the picture keeps the top, smaller; the matching
+// slots keep the band with the picture at their left. Any other step gets the usual places.
+void arrangeStep(LessonHanderl& l, Element* middle) {
+    Element* picture = l.ImageContainer.get();
+    Element* sub = l.ParegraphSubTextObject ? &l.ParegraphSubTextObject->go() : nullptr;
+    Element* choices = l.MCQImgePanel.get();
+    Element* match = l.ConnectMainPanel.get();
+    if (!picture || !sub || !choices || !match) return;
+    picture->anchoredPosition = {0, kPictureTop};
+    sub->anchoredPosition = {0, kSubTextBottom};
+    choices->anchoredPosition = {0, kPictureCenter};
+    match->anchoredPosition = {0, kPictureCenter};
+    if (!picture->activeSelf()) return;
+
+    // The step block takes the window's height in the layout step, which has not run yet
+    // when the lesson canvas has just been shown.
+    if (auto* centring = middle->parent() && middle->parent()->parent()
+                             ? middle->parent()->parent()->get<VerticalLayoutGroup>()
+                             : nullptr)
+        centring->apply();
+    const Vec2 space = middle->size();
+    const bool text = sub->activeSelf();
+    // Without a text the picture may take the text's place too, as on any step.
+    const float tallest = l.OrignalPicHight + (text ? 0 : l.OrigianlSubTextHeight);
+    if (choices->activeSelf()) {
+        const float bottom = -space.y / 2 - theme::questionStripHeight;
+        choices->anchoredPosition.y = bottom + theme::pictureChoiceSize / 2;
+        float above = bottom + theme::pictureChoiceSize + kStackGap;
+        if (text) {
+            sub->anchoredPosition.y = above;
+            above += sub->size().y + kStackGap;
+        }
+        fitPicture(l, space.x - 2 * theme::margin, std::min(tallest, kPictureTop - above));
+    } else if (match->activeSelf()) {
+        const int slots = shownPerRow(l);
+        const float row = float(slots) * (theme::slotWidth + theme::slotSpacing) - theme::slotSpacing;
+        fitPicture(l, space.x - 2 * theme::margin - row - kBesideGap, tallest);
+        const float width = picture->size().x + kBesideGap + row;
+        picture->anchoredPosition.x = -width / 2 + picture->size().x / 2;
+        match->anchoredPosition.x = width / 2 - row / 2;
+    }
+}
+
 void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
     // As wide as the window, like the title bar; its buttons stay centred.
     Element* bar = canvas->addChild("NavBar");
@@ -528,6 +603,7 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
     buildQuestionRows(scene.create("QuestionRows"), *player);
+    player->onStepPresented.AddPersistentListener([player, middle] { arrangeStep(*player, middle); });
     app->ConnectMainPanel = player->ConnectMainPanel;
 }
 

@@ -47,25 +47,6 @@ struct Transition {
 
 }  // namespace
 
-WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int height) {
-    bool landscape = orientation == ScreenOrientation::LandscapeLeft;
-    if ((!landscape && orientation != ScreenOrientation::Portrait) || width <= 0 || height <= 0)
-        return {width, height};
-    if (width == height) {
-        // The short side from the reference ratio; a side too small to shrink grows by one.
-        int side = width;
-        int shortSide = int(std::lround(double(side) * Canvas::referenceResolution.y / Canvas::referenceResolution.x));
-        int longSide = side;
-        if (shortSide >= side) {
-            shortSide = side;
-            longSide = side + 1;
-        }
-        return landscape ? WindowSize{longSide, shortSide} : WindowSize{shortSide, longSide};
-    }
-    if (landscape == (width > height)) return {width, height};
-    return {height, width};
-}
-
 std::shared_future<int> openUrlWithDesktop(const std::string& url) {
     std::string program = "xdg-open";
     std::vector<char*> argv = {program.data(), const_cast<char*>(url.c_str()), nullptr};

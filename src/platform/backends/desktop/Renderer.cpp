@@ -767,7 +767,8 @@ struct Renderer::Impl {
             for (const auto& c : e.components()) {
                 auto* outline = dynamic_cast<const Outline*>(c.get());
                 if (!outline || !c->alive() || !c->enabled) continue;
-                Color oc = outline->effectColor * graphic->tint();
+                // Its own colour: a button's state tint colours the graphic, not its outline.
+                Color oc = outline->effectColor;
                 oc.a *= graphic->alpha() * (outline->useGraphicAlpha ? graphic->color.a : 1.f);
                 Vec2 d = outline->effectDistance;
                 if (!covered && (covered = opaqueCover(*graphic, e, m, cover))) hole = &cover;
