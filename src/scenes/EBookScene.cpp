@@ -10,16 +10,16 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "scenes/MediaControls.h"
-#include "scenes/SceneParts.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
 
 namespace cb {
 
-using namespace parts;
+using namespace kit;
 
 namespace {
 
-constexpr float kPageTop = theme::ebookTopBarHeight + 6;  // below the top bar
+constexpr float kPageTop = theme::topBarHeight + 6;  // below the top bar
 constexpr float kPageBottom = 8 + theme::mediaBarHeight + 6;  // above the sound's controls
 constexpr float kBarThickness = 10;
 
@@ -121,16 +121,18 @@ void buildEBookScene(Scene& scene, int number) {
         book->frames.emplace_back(img);
     }
 
-    // Top bar: the counter in the middle, the page-number field on the right.
+    // Top bar: back to the menu on the left, the counter in the middle, the page-number field
+    // on the right.
     Element* bar = canvas->addChild("EBookTopBar");
     bar->anchorMin = {0, 1};
     bar->anchorMax = {1, 1};
     bar->pivot = {0.5f, 1};
-    bar->sizeDelta = {0, theme::ebookTopBarHeight};
+    bar->sizeDelta = {0, theme::topBarHeight};
     fill(bar, theme::bar);
+    backToMainButton(bar);
     Element* counter = box(bar, "CounterText", {0.5f, 0.5f}, {0, 0}, {300, 52});
     book->CounterText = textOn(counter, "", theme::ebookCounterFont, theme::barText);
-    Element* field = box(bar, "GotoInputField", {1, 0.5f}, {-theme::margin - 110, 0}, {220, 48});
+    Element* field = box(bar, "GotoInputField", {1, 0.5f}, {-theme::margin - 110, 0}, {220, theme::barButtonHeight});
     fill(field, theme::inputField);
     auto* input = field->add<InputField>();
     input->contentType = InputField::ContentType::IntegerNumber;

@@ -3,12 +3,12 @@
 #include "media/AudioPlayer.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/RawImage.h"
-#include "scenes/SceneParts.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
 
 namespace cb {
 
-using namespace parts;
+using namespace kit;
 
 namespace {
 constexpr Vec2 kBottom{0.5f, 0};
@@ -47,7 +47,7 @@ AudioPlayer* buildAudioPlayer(Element* parent, const std::string& name) {
     // Over the slider while a web sound is on its way.
     Element* loading = box(bar, "LoadingSign", kCenter, {110, 0}, {330, 44});
     loading->add<RawImage>()->color = theme::loadingSign;
-    label(loading, "Label", "Loading...", theme::mediaFont, theme::text);
+    label(loading, "Label", "Loading...", theme::mediaFont, theme::barText);
     p->LoadingSign = loading->get<RawImage>();
     loading->SetActive(false);
 

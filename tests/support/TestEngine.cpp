@@ -12,6 +12,7 @@
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
+#include "scenes/SceneRegistry.h"
 
 namespace cb::test {
 
@@ -39,6 +40,7 @@ TestEngine::TestEngine(Options o) {
     Screen::reset();
     Random::setSource(nullptr);
     Random::seed(1);
+    registerAppComponents();
     VideoPlayer::setPrepareDelay(0);
     engine_ = createEngine({.contentDir = o.contentDir,
                             .headless = true,
