@@ -21,7 +21,9 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
+#include "shell/ScreenDim.h"
 
 namespace cb {
 
@@ -201,6 +203,8 @@ void buildCatalogue(Element* canvas, StartApp& w) {
                                 {160, theme::barButtonHeight}, theme::barButton);
     w.ExitButton = button(bar, "ExitButton", "Exit", {1, 1}, {-theme::margin - 70, by}, {140, theme::barButtonHeight},
                           theme::exitButton);
+    // Left of the exit button, on every catalogue screen and over the lesson.
+    kit::backToMainButton(bar, 1, -theme::margin - 140 - 12 - 90);
 
     // Shown on the unit list; the unit name bar covers it once a unit is open.
     Element* title = box(bar, "CatalogueTitle", kTop, {0, by}, {theme::unitNameWidth, theme::barButtonHeight});
@@ -559,6 +563,7 @@ void buildFullScreen(Element* canvas, LessonHanderl& l) {
 
 void buildInterActiveScene(Scene& scene, int number) {
     Element* catalogue = scene.create("MainAppCanvas");
+    catalogue->add<ScreenDim>();
     // Drawn over the catalogue, below its bar.
     Element* lesson = scene.create("LessonCanavas");
     lesson->stretch({0, 0}, {0, -theme::topBarHeight});

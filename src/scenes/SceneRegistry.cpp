@@ -3,6 +3,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/SceneManager.h"
 #include "scenes/InterActiveScene.h"
+#include "scenes/ShellScenes.h"
 #include "shell/ShellComponents.h"
 
 namespace cb {
@@ -14,6 +15,10 @@ void registerAppComponents() {
 
 void registerAppScenes() {
     registerAppComponents();
+    SceneManager::registerScene("IntroScene", [](Scene& s) { buildIntroScene(s); });
+    SceneManager::registerScene("Main", [](Scene& s) { buildMainScene(s); });
+    SceneManager::registerScene("YouTubeList", [](Scene& s) { buildYouTubeListScene(s); });
+    SceneManager::registerScene("CatalogueDebug", [](Scene& s) { buildCatalogueDebugScene(s); });
     SceneManager::registerScenePrefix("InterActive", [](Scene& s, int n) { buildInterActiveScene(s, n); });
 }
 
