@@ -30,6 +30,8 @@ void buildIntroScene(Scene& scene) {
     port->stretch();
     auto* raw = port->add<RawImage>();
     raw->color = Color::white();
+    // Black until the video's own picture takes its place.
+    raw->texture = std::make_shared<Texture>(1, 1, std::vector<uint8_t>{0, 0, 0, 255}, "");
     auto* fitter = port->add<AspectRatioFitter>();
     fitter->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
     fitter->aspectRatio = player->height() > 0 ? float(player->width()) / float(player->height()) : 4.f / 3.f;

@@ -54,6 +54,23 @@ TEST_F(ShellScenesTest, EveryMenuSceneLeadsBackToTheMenuInItsOrientation) {
     }
 }
 
+TEST(ShellScenesPhoneTest, APhoneHeldUprightTurnsToLandscapeForTheMenu) {
+    test::TestEngine t({.width = 900, .height = 1440, .platform = RuntimePlatform::Android,
+                        .contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
+    registerAppScenes();
+    ASSERT_TRUE(t.loadScene("IntroScene"));
+    t.runFrames(1);
+    // The start-up video leaves the device's own rotation alone.
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::AutoRotation);
+    EXPECT_LT(Screen::width(), Screen::height());
+    ASSERT_TRUE(t.clickButton(t.scene().find("Video_Port")));
+    ASSERT_EQ(t.scene().name(), "Main");
+    t.runFrames(2);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::width(), 1440);
+    EXPECT_EQ(Screen::height(), 900);
+}
+
 TEST_F(ShellScenesTest, TheInteractiveScenesWayBackIsOnTheUnitListAndOverALesson) {
     go("StartBton1", "InterActive0");
     EXPECT_TRUE(t.scene().find("BouttonUnitsPanelPart1")->activeInHierarchy());

@@ -101,6 +101,23 @@ TEST_F(StreamVideoTest, APackWithoutTheClipReachesTheMenuRightAfterTheWait) {
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), kEndLines);
 }
 
+TEST_F(StreamVideoTest, AVideoStillPreparingAfterTheWaitIsAskedToPlayAndItsFirstFrameNotPlayingIsTheEnd) {
+    t.memory().addVideoClip("videos/intro.mp4", 30, 10, 320, 240, true);
+    VideoPlayer::setPrepareDelay(2);
+    start();
+    const size_t mark = t.logMark();
+    t.runSeconds(1.0 - 1.0 / 60);
+    EXPECT_FALSE(intro->videoIsStarted);
+    EXPECT_FALSE(player->isPrepared());
+    // No second check: the routine goes on after the one wait; the player, still
+    // preparing, reports not playing in the next frame.
+    EXPECT_LE(framesUntilLeft(4), 3);
+    EXPECT_EQ(t.scene().name(), "Main");
+    auto lines = t.logSince(mark);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), kEndLines);
+}
+
 TEST_F(StreamVideoTest, WithLoadOtherSceneOnEndClearedTheEndStopsAndHidesTheVideoOnce) {
     t.memory().addVideoClip("videos/intro.mp4", 30, 10, 320, 240, true);
     start([](StreamVideo& v) { v.LoadOtherSceneOnEnd = false; });
