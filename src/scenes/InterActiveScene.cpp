@@ -100,10 +100,12 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
     return textOn(e, s, size, c, align);
 }
 
-// A label that keeps its text on one line: the font shrinks, down to minSize, until the
-// line fits, so a long word is never cut in two.
-void oneLineBestFit(Text* t, int minSize) {
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+// A label that keeps its text inside its box: it breaks between words onto further lines at
+// its own size, shrinks (down to minSize) when the lines do not fit or a word is wider than
+// the box, and only at the smallest size loses what still lies outside.
+void wrappingBestFit(Text* t, int minSize) {
+    t->horizontalOverflow = HorizontalWrapMode::Wrap;
+    t->verticalOverflow = VerticalWrapMode::Truncate;
     t->resizeTextForBestFit = true;
     t->resizeTextMaxSize = t->fontSize;
     t->resizeTextMinSize = minSize;
@@ -280,6 +282,7 @@ void buildStepArea(Element* step, Element* middle, LessonHanderl& l) {
     Element* header = box(step, "HeaderTextObject", kTop, {0, kHeaderCenter}, {960, theme::headerHeight});
     l.HeaderTextObject = textOn(header, "", theme::headerFont, theme::headerText, TextAnchor::MiddleCenter);
     l.HeaderTextObject->fontStyle = FontStyle::Bold;
+    wrappingBestFit(l.HeaderTextObject.get(), theme::headerMinFont);
 
     // The picture hangs from the top of its band, so a taller picture takes the text's place.
     Element* picture = box(middle, "ImageContainer", kCenter, {0, kPictureTop},
@@ -339,7 +342,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Button* choice = button(mcq, "ChoosesTextBTNArray" + n, "", kCenter, {x, 0},
                                 {theme::choiceButtonWidth, theme::choiceButtonHeight}, Color::white(),
                                 theme::choiceText, theme::choiceFont);
-        oneLineBestFit(choice->go().findInChildren<Text>(true), theme::choiceMinFont);
+        wrappingBestFit(choice->go().findInChildren<Text>(true), theme::choiceMinFont);
         choice->go().SetActive(false);
         l.ChoosesTextBTNArray.emplace_back(&choice->go());
 
@@ -398,7 +401,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Element* text = slot->addChild("ConnectTextArray" + n);
         text->stretch({8, 4}, {-8, -4});
         auto* t = textOn(text, "", theme::slotFont, theme::slotText, TextAnchor::MiddleCenter);
-        oneLineBestFit(t, theme::slotMinFont);
+        wrappingBestFit(t, theme::slotMinFont);
         text->SetActive(false);
         slot->SetActive(false);
         l.ConnectRawImageArray.emplace_back(raw);

@@ -59,10 +59,10 @@ inline constexpr int subTextFont = 28;
 inline constexpr int buttonFont = 22;
 inline constexpr int choiceFont = 22;
 inline constexpr int slotFont = 20;
-// Choice and slot labels stay on one line, shrinking to these sizes for long words: about 21
-// characters fit a choice and 14 a slot at the smallest.
+// Choice, slot and header labels wrap between words, then shrink down to these sizes.
 inline constexpr int choiceMinFont = 14;
 inline constexpr int slotMinFont = 14;
+inline constexpr int headerMinFont = 20;
 inline constexpr int counterFont = 24;
 inline constexpr int caseFont = 26;
 inline constexpr int noStepsFont = 30;
@@ -85,7 +85,7 @@ inline constexpr float catalogueButtonWidth = 560;
 inline constexpr float catalogueButtonHeight = 60;
 inline constexpr float catalogueButtonSpacing = 12;
 inline constexpr float lessonTitleBarHeight = 64;
-inline constexpr float headerHeight = 56;
+inline constexpr float headerHeight = 64;  // two lines at a smaller size
 inline constexpr float pictureHeight = 330;  // the picture's height at scene start
 inline constexpr float pictureStartWidth = 440;
 inline constexpr float subTextWidth = 1240;
