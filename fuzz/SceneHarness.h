@@ -50,10 +50,13 @@ public:
         app = nullptr;
         player = nullptr;
         FUZZ_CHECK(engine_->loadScene("InterActive0"));
-        frames(2);
         app = engine_->scene().findComponent<StartApp>(true);
         player = engine_->scene().findComponent<LessonHanderl>(true);
         FUZZ_CHECK(app && player);
+        // Short gates, so that a few frames between presses reach many steps.
+        app->NumberofFrameWaitttingAfterLessonLoaded = 1;
+        player->NumberofFrameWaitttingAfterNextParagraph = 1;
+        frames(2);
     }
 
     void frames(int n) {
@@ -96,6 +99,10 @@ public:
         FUZZ_CHECK(app->CurrentApplicationCase >= 0 && app->CurrentApplicationCase <= 2);
         if (app->CurrentSelectedUnitID > 0) FUZZ_CHECK(app->CurrentSelectedUnitID <= app->CountOfUnit);
         FUZZ_CHECK(size_t(app->CountOfUnit) == app->unitsNameArray.size() || app->unitsNameArray.empty());
+        if (player && player->TotalSteps > 0) {
+            FUZZ_CHECK(player->CurrentStep >= 0 && player->CurrentStep <= player->TotalSteps);
+            FUZZ_CHECK(player->CurrentParagraphID >= 0 && player->CurrentParagraphID < player->CountOfParagraphes);
+        }
     }
 
     StartApp* app = nullptr;

@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     h.frames(1);
     h.app->LessonButtonClicked(1);
     h.frames(3);
-    for (size_t step = 0; step < 24; ++step) {
+    for (size_t step = 0; step < 16; ++step) {
         if (!h.pressSome(step, h.app->LessonCanavas.get())) break;
-        h.frames(3);
+        h.frames(2);
     }
     return 0;
 }
