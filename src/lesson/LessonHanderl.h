@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -175,6 +176,10 @@ public:
     Ref<Component> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
 
+    // Fired when a step, or the no-steps label, has been put on screen: the scene arranges
+    // the step picture and a question panel that would share its place.
+    Event<> onStepPresented;
+
     // --- engine ---
     void Start() override;
     void Update() override;
@@ -207,6 +212,8 @@ public:
         }
         for (auto& v : *arr) v = T{};
     }
+    // Waits for the lesson it was started in: one started before an unload never moves the
+    // lesson shown after it.
     Routine WaitingNextParagraph();
 
     // --- presentation ---
@@ -278,6 +285,13 @@ public:
     std::shared_ptr<std::vector<std::string>> lastSoundPathes;
 
 private:
+    // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
+    // still the one on screen.
+    uint64_t lessonRun_ = 0;
+    Routine waitingNextParagraph(uint64_t lessonRun);
+    // Lets go of every texture the step elements show, so none of a closed lesson stays.
+    void releaseShownTextures();
+
     // What of a question fits the scene. Content within the scene's limits is taken as it
     // is; beyond them the step shows what fits (see the README's "Question steps").
     struct MatchingPieces {

@@ -1,0 +1,67 @@
+#include "scenes/SceneKit.h"
+
+#include "scenes/Theme.h"
+#include "shell/backtoMain.h"
+
+namespace cb::kit {
+
+Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
+    Element* e = parent->addChild(name);
+    e->place(anchor, pos, size, pivot);
+    return e;
+}
+
+Image* fill(Element* e, Color c) {
+    auto* img = e->add<Image>();
+    img->color = c;
+    return img;
+}
+
+Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align) {
+    auto* t = e->add<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = align;
+    return t;
+}
+
+Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c, TextAnchor align) {
+    Element* e = parent->addChild(name);
+    e->stretch({8, 4}, {-8, -4});
+    return textOn(e, s, size, c, align);
+}
+
+Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size, Color bg, Color fg, int font) {
+    Element* e = box(parent, name, anchor, pos, size);
+    fill(e, bg);
+    auto* b = e->add<Button>();
+    b->colors.highlightedColor = theme::buttonHover;
+    b->colors.pressedColor = theme::buttonPressed;
+    label(e, "Label", caption, font, fg);
+    return b;
+}
+
+Element* topBar(Element* canvas, const std::string& title) {
+    Element* bar = canvas->addChild("TopBar");
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = kTop;
+    bar->anchoredPosition = {0, 0};
+    bar->sizeDelta = {0, theme::topBarHeight};
+    fill(bar, theme::bar);
+    Element* t = box(bar, "Title", kTop, {0, -theme::topBarHeight / 2}, {theme::unitNameWidth, theme::barButtonHeight});
+    textOn(t, title, theme::titleFont, theme::barText);
+    return bar;
+}
+
+Button* backToMainButton(Element* bar, float anchorX, float x) {
+    Button* b = button(bar, "BackToMainButton", "Main menu", {anchorX, 1}, {x, -theme::topBarHeight / 2},
+                       {180, theme::barButtonHeight}, theme::barButton, theme::barText, theme::buttonFont);
+    auto* loader = b->go().add<backtoMain>();
+    b->onClick.AddPersistentListener([loader] { loader->load_Main_Scene(); });
+    return b;
+}
+
+}  // namespace cb::kit
