@@ -59,9 +59,13 @@ public:
         frames(2);
     }
 
+    // Stops early once a button has left for another scene: app and player are then null.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
+        for (int i = 0; i < n && app; ++i) {
             engine_->frame();
+            app = engine_->scene().findComponent<StartApp>(true);
+            player = engine_->scene().findComponent<LessonHanderl>(true);
+            if (!app || !player) app = nullptr, player = nullptr;
             checkState();
         }
         // The capture would otherwise grow with every input.
@@ -72,6 +76,7 @@ public:
     // that leave the screen); false when there is none.
     // With `within`, only the buttons below that element count.
     bool pressSome(size_t step, Element* within = nullptr) {
+        if (!app) return false;
         std::vector<Button*> buttons;
         auto candidates =
             within ? within->findAllInChildren<Button>(false) : engine_->scene().findComponents<Button>(false);

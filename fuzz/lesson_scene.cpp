@@ -19,10 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     h.app->UnitButtonClicked(1);
     h.frames(1);
+    if (!h.app) return 0;
     h.app->LessonButtonClicked(1);
     h.frames(3);
     for (size_t step = 0; step < 16; ++step) {
-        if (!h.pressSome(step, h.app->LessonCanavas.get())) break;
+        if (!h.app || !h.pressSome(step, h.app->LessonCanavas.get())) break;
         h.frames(2);
     }
     return 0;
