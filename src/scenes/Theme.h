@@ -121,3 +121,24 @@ inline constexpr float partButtonWidth = 400;
 inline constexpr float scrollbarWidth = 24;
 
 }  // namespace cb::theme
+
+// --- media players and the e-book ---
+namespace cb::theme {
+inline constexpr Color mediaBar = Color::rgba8(38, 70, 83, 235);
+inline constexpr Color mediaButton = Color::rgba8(64, 104, 120);
+inline constexpr Color mediaButtonText = Color::rgba8(255, 255, 255);
+inline constexpr Color sliderTrack = Color::rgba8(255, 255, 255, 90);
+inline constexpr Color sliderFill = Color::rgba8(233, 196, 106);
+inline constexpr Color sliderHandle = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookBackground = Color::rgba8(62, 58, 54);
+inline constexpr Color ebookPage = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookFrame = Color::rgba8(233, 196, 106, 200);
+inline constexpr Color ebookTurnButton = Color::rgba8(38, 70, 83, 200);
+inline constexpr Color ebookMissingText = Color::rgba8(120, 110, 100);
+inline constexpr Color clearBar = Color::rgba8(0, 0, 0, 0);
+inline constexpr int mediaFont = 18;
+inline constexpr int ebookCounterFont = 26;
+inline constexpr int ebookTurnFont = 40;
+inline constexpr int ebookMissingFont = 48;
+inline constexpr float mediaBarHeight = 76;
+}  // namespace cb::theme
