@@ -4,12 +4,14 @@
 #include "platform/scene/SceneManager.h"
 #include "scenes/InterActiveScene.h"
 #include "shell/ShellComponents.h"
+#include "tracing/TracingComponents.h"
 
 namespace cb {
 
 void registerAppComponents() {
     ComponentRegistry& registry = ComponentRegistry::instance();
     registerShellComponents(registry);
+    registerTracingComponents(registry);
 }
 
 void registerAppScenes() {
