@@ -80,7 +80,7 @@ inline constexpr float stepBlockMaxHeight = 840;
 inline constexpr float navButtonWidth = 190;
 inline constexpr float navButtonHeight = 64;
 // The trace board's titles, left of the board.
-inline constexpr float traceTitleWidth = 360;
+inline constexpr float traceTitleWidth = 440;
 inline constexpr float choiceButtonWidth = 200;
 inline constexpr float choiceButtonHeight = 64;
 inline constexpr float pictureChoiceSize = 190;
