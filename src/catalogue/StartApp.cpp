@@ -101,10 +101,17 @@ void StartApp::raedUintXML() {
             unitsNameArray[size_t(i)] = unit.child("U_Name").value();
             Trace("Unit: " + unitsNameArray[size_t(i)]);
             auto& lessons = LessonsName2D_List.emplace_back();
+            const XmlChildIndex byName(unit);
             // The run of lessons ends at the first number without an element.
             for (int n = 1;; ++n) {
-                auto lesson = unit.child("Lesson" + std::to_string(n));
+                auto lesson = byName.child("Lesson" + std::to_string(n));
                 if (!lesson) break;
+                if (n > maxLessonsInUnit) {
+                    Log::debug("Unit " + std::to_string(i + 1) + " has more than " +
+                               std::to_string(maxLessonsInUnit) + " lessons; only the first " +
+                               std::to_string(maxLessonsInUnit) + " are read");
+                    break;
+                }
                 lessons.push_back(lesson.value());
                 Trace(lessons.back());
             }

@@ -8,6 +8,7 @@
 #include "lesson/StepPictureLoader.h"
 #include "media/SoundPlayer.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Texture.h"
@@ -49,7 +50,7 @@ void removeRunTimeListeners(Button* b) {
     if (b) b->onClick.RemoveAllListeners();
 }
 
-std::string readRequired(const XmlNode& paragraph, const char* name, int32_t paragraphNumber) {
+std::string readRequired(const XmlChildIndex& paragraph, const char* name, int32_t paragraphNumber) {
     XmlNode n = paragraph.child(name);
     if (!n) throw std::runtime_error("Paragraph " + std::to_string(paragraphNumber) + " has no " + name);
     return removeExtraSpaces(n.value());
@@ -60,7 +61,7 @@ struct StepNodes {
     XmlNode text, animation, answer;
     bool complete() const { return text && animation && answer; }
 };
-StepNodes stepNodes(const XmlNode& paragraph, int32_t n) {
+StepNodes stepNodes(const XmlChildIndex& paragraph, int32_t n) {
     std::string num = std::to_string(n);
     return {paragraph.child("Text" + num), paragraph.child("TextAnimation" + num), paragraph.child("Ans" + num)};
 }
@@ -163,7 +164,12 @@ void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::strin
 
 void LessonHanderl::readLessonXmlFile() {
     if (!LessonXml) throw std::runtime_error("no lesson document");
-    const std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    if (paragraphs.size() > size_t(maxLessonParagraphs)) {
+        Log::debug("The lesson has " + std::to_string(paragraphs.size()) + " paragraphs; only the first " +
+                   std::to_string(maxLessonParagraphs) + " are read");
+        paragraphs.resize(size_t(maxLessonParagraphs));
+    }
     const int32_t n = int32_t(paragraphs.size());
     CountOfParagraphes = n;
     AllParagraphesType_Array.assign(size_t(n), std::string());
@@ -184,18 +190,20 @@ void LessonHanderl::readLessonXmlFile() {
     // known, and decoded, before the read proper.
     std::vector<std::string> picturePaths;
     for (int32_t d = 0; d < n; ++d) {
-        for (int32_t s = 1;; ++s) {
-            StepNodes nodes = stepNodes(paragraphs[size_t(d)], s);
+        const XmlChildIndex byName(paragraphs[size_t(d)]);
+        for (int32_t s = 1; picturePaths.size() < size_t(maxLessonSteps); ++s) {
+            StepNodes nodes = stepNodes(byName, s);
             if (!nodes.complete() || removeExtraSpaces(nodes.text.value()).empty()) break;
             picturePaths.push_back(paths.stepPicture(ImageFolderName, d + 1, s));
         }
     }
     StepPictureLoader pictures(picturePaths);
     size_t pictureIndex = 0;
+    bool stepsCapped = false;
     auto trace = [this](const std::string& line) { Trace(line); };
 
     for (int32_t d = 0; d < n; ++d) {
-        const XmlNode& paragraph = paragraphs[size_t(d)];
+        const XmlChildIndex paragraph(paragraphs[size_t(d)]);
         Trace("----------------NEW Paragraph--------------");
         AllParagraphesType_Array[size_t(d)] = readRequired(paragraph, "Type", d + 1);
         AllParagraphsHedersTXT_Array[size_t(d)] = readRequired(paragraph, "Header", d + 1);
@@ -223,8 +231,17 @@ void LessonHanderl::readLessonXmlFile() {
                 Trace("Number Of Text Partes for current paragraph: " + std::to_string(s - 1));
                 break;
             }
+            if (pictureIndex >= size_t(maxLessonSteps)) {
+                NumberOfTextPartesForEachParagraph_Array[size_t(d)] = s - 1;
+                if (!stepsCapped)
+                    Log::debug("The lesson has more than " + std::to_string(maxLessonSteps) +
+                               " steps; only the first " + std::to_string(maxLessonSteps) + " are read");
+                stepsCapped = true;
+                break;
+            }
             ++TotalSteps;
-            std::string answer = removeExtraSpaces(nodes.answer.value());
+            std::string answer =
+                capAnswerPieces(removeExtraSpaces(nodes.answer.value()), type == MCH_ParagraphKeyWord, d + 1, s);
             AllSubTextTXT_2D_List.back().push_back(std::move(text));
             AllSubTextAnimation_2D_List.back().push_back(removeExtraSpaces(nodes.animation.value()));
             const int32_t pieces = int32_t(split(answer, Xml_Seperator).size());
@@ -511,6 +528,7 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     Sound_Player->StopAllSounds();
     SendSoundsToPlay();
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::setNavigationButtonStates() {
@@ -546,6 +564,7 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::hideAllQestionsElelments() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -176,6 +177,10 @@ public:
     Ref<Element> VideoContanir;  // shown and hidden by its scale
     Ref<Component> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
+
+    // Fired when a step, or the no-steps label, has been put on screen: the scene arranges
+    // the step picture and a question panel that would share its place.
+    Event<> onStepPresented;
 
     // --- engine ---
     void Start() override;

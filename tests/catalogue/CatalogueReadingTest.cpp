@@ -100,6 +100,31 @@ TEST_F(CatalogueReadingTest, TracesEveryStepOfTheReadAndTheBuildInOrder) {
               std::string::npos);
 }
 
+TEST_F(CatalogueReadingTest, AUnitPastTheCapReadsItsFirstLessonsWithOneLine) {
+    // Written last first: the index finds every number wherever its element stands.
+    std::string big = "<U_Name>Big</U_Name>";
+    for (int n = StartApp::maxLessonsInUnit + 500; n >= 1; --n)
+        big += "<Lesson" + std::to_string(n) + ">L" + std::to_string(n) + "</Lesson" + std::to_string(n) + ">";
+    std::string small = "<U_Name>Small</U_Name><Lesson1>a</Lesson1><Lesson2>b</Lesson2>";
+    useMemoryPack().addText("xml/UnitsData.xml", catalogueXml({small, big}));
+    Log::clear();
+    start();
+    ASSERT_EQ(app->LessonsName2D_List.size(), 2u);
+    EXPECT_EQ(app->LessonsName2D_List[0], (std::vector<std::string>{"a", "b"}));
+    const auto& lessons = app->LessonsName2D_List[1];
+    ASSERT_EQ(lessons.size(), size_t(StartApp::maxLessonsInUnit));
+    EXPECT_EQ(lessons.front(), "L1");
+    EXPECT_EQ(lessons.back(), "L1000");
+    EXPECT_EQ(app->LessonsButtons2DimList.at(1).size(), size_t(StartApp::maxLessonsInUnit));
+    size_t capLines = 0;
+    for (auto& l : Log::lines())
+        if (l.find("lessons; only the first") != std::string::npos) {
+            ++capLines;
+            EXPECT_EQ(l, "Unit 2 has more than 1000 lessons; only the first 1000 are read");
+        }
+    EXPECT_EQ(capLines, 1u);
+}
+
 TEST_F(CatalogueReadingTest, OnlyTheRootsUnitChildrenCount) {
     useMemoryPack().addText("xml/UnitsData.xml",
                             "<Catalogue><unit><U_Name>lower</U_Name></unit><Group><Unit><U_Name>deep</U_Name></Unit>"

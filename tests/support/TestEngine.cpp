@@ -90,11 +90,7 @@ void TestEngine::runSeconds(double seconds) {
 
 size_t TestEngine::logMark() const { return Log::count(); }
 
-std::vector<std::string> TestEngine::logSince(size_t mark) const {
-    auto all = Log::lines();
-    if (mark >= all.size()) return {};
-    return {all.begin() + std::ptrdiff_t(mark), all.end()};
-}
+std::vector<std::string> TestEngine::logSince(size_t mark) const { return Log::since(mark); }
 
 void TestEngine::press(Vec2 ref) {
     backend_->input().position = Canvas::referenceToScreen(ref);

@@ -259,8 +259,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view pathView) {
     return store(Kind::Sprite, path, std::make_shared<Sprite>(texture, path));
 }
 
-std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
-    std::vector<std::shared_ptr<Sprite>> out;
+std::vector<std::string> Resources::SpritePathsUnder(std::string_view folderView) {
+    std::vector<std::string> out;
     if (!folderView.empty() && !checkPath(folderView)) return out;
     auto p = provider();
     if (!p) return out;
@@ -273,10 +273,15 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
                 paths.insert(file.substr(0, file.size() - ext.size()));
                 break;
             }
-    for (const std::string& path : paths) {
-        if (!isSafePath(path)) continue;
+    for (const std::string& path : paths)
+        if (isSafePath(path)) out.push_back(path);
+    return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (const std::string& path : SpritePathsUnder(folderView))
         if (auto sprite = LoadSprite(path)) out.push_back(std::move(sprite));
-    }
     return out;
 }
 

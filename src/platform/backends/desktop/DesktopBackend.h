@@ -40,6 +40,9 @@ public:
     std::shared_future<int> lastUrlOpening() const;
     // The window system's id of the window (for WindowEvents::resize).
     unsigned windowId() const;
+    // Whether the desktop's screen saver may blank the screen: only Screen::NeverSleep keeps
+    // it off.
+    static bool screenSaverEnabled();
 
 private:
     struct Impl;
