@@ -67,6 +67,7 @@ inline constexpr int counterFont = 24;
 inline constexpr int caseFont = 26;
 inline constexpr int noStepsFont = 30;
 inline constexpr int traceFont = 12;
+inline constexpr int traceTitleFont = 26;
 inline constexpr int menuTitleFont = 48;
 inline constexpr int menuSubtitleFont = 24;
 inline constexpr int menuButtonFont = 28;
@@ -97,6 +98,8 @@ inline constexpr float navBarHeight = 96;
 inline constexpr float stepBlockMaxHeight = 840;
 inline constexpr float navButtonWidth = 190;
 inline constexpr float navButtonHeight = 64;
+// The trace board's titles, left of the board.
+inline constexpr float traceTitleWidth = 440;
 inline constexpr float choiceButtonWidth = 200;
 inline constexpr float choiceButtonHeight = 64;
 inline constexpr float pictureChoiceSize = 190;
