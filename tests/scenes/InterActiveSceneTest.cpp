@@ -369,6 +369,98 @@ INSTANTIATE_TEST_SUITE_P(Windows, StepPictureWithPanelTest,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// 40 units, the first of 40 lessons: every unit button is reached with the mouse wheel and
+// every lesson button by dragging the list, as a learner would, and then clicked. The columns
+// stay as they are (the first eight in the first column, the rest in the second).
+class LongCatalogueListTest : public CatalogueScene {
+protected:
+    void SetUp() override {
+        CatalogueScene::SetUp();
+        auto& pack = useMemoryPack();
+        std::vector<std::string> units;
+        for (int u = 1; u <= 40; ++u) {
+            std::string x = "<U_Name>Unit " + std::to_string(u) + "</U_Name>";
+            for (int j = 1; j <= (u == 1 ? 40 : 2); ++j)
+                x += "<Lesson" + std::to_string(j) + ">Lesson " + std::to_string(j) + "</Lesson" + std::to_string(j) + ">";
+            units.push_back(x);
+        }
+        pack.addText("xml/UnitsData.xml", catalogueXml(units));
+        start();
+        frames(1);
+        view = find("CatalogueListView");
+        ASSERT_NE(view, nullptr);
+    }
+    bool inView(const Ref<Button>& b) const {
+        const Rect r = b->go().worldRect(), v = view->worldRect();
+        return r.y >= v.y - 0.5f && r.max().y <= v.max().y + 0.5f;
+    }
+    void wheelDown() {
+        auto& in = t->backend().input();
+        in.position = test::TestEngine::centreOf(*view);
+        in.wheel = -1;
+        frames(1);
+        in.wheel = 0;
+    }
+    void dragUp(float by) {
+        const Vec2 from = test::TestEngine::centreOf(*view);
+        t->press(from);
+        for (int i = 1; i <= 4; ++i) t->moveTo(from + Vec2{0, by * float(i) / 4});
+        t->release(from + Vec2{0, by});
+    }
+    Element* view = nullptr;
+};
+
+TEST_F(LongCatalogueListTest, EveryUnitIsReachedWithTheWheel) {
+    EXPECT_TRUE(find("CatalogueListScrollbar")->activeInHierarchy());
+    for (int u = 1; u <= 40; ++u) {
+        const Ref<Button>& b = app->UnitsButtonsArray[size_t(u - 1)];
+        EXPECT_EQ(b->go().parent(), u <= 8 ? app->BouttonUnitsPanelPart1.get() : app->BouttonUnitsPanelPart2.get());
+        for (int i = 0; i < 100 && !inView(b); ++i) wheelDown();
+        ASSERT_TRUE(inView(b)) << "unit " << u;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on unit " + std::to_string(u)), lines.end())
+            << "unit " << u;
+        ASSERT_EQ(app->CurrentApplicationCase, 1);
+        tap(app->BackButton);
+        ASSERT_EQ(app->CurrentApplicationCase, 0);
+    }
+}
+
+TEST_F(LongCatalogueListTest, EveryLessonIsReachedByDraggingTheList) {
+    tap(app->UnitsButtonsArray[0]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    for (int j = 1; j <= 40; ++j) {
+        const Ref<Button>& b = app->LessonsButtons2DimList[0][size_t(j - 1)];
+        for (int i = 0; i < 100 && !inView(b); ++i) {
+            const size_t mark = t->logMark();
+            dragUp(150);
+            // A drag scrolls and clicks nothing.
+            for (const auto& line : t->logSince(mark)) ASSERT_EQ(line.rfind("Button clicked", 0), std::string::npos);
+        }
+        ASSERT_TRUE(inView(b)) << "lesson " << j;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on Lesson " + std::to_string(j) + "Lesson " +
+                                                             std::to_string(j) + " in unit 1"),
+                  lines.end())
+            << "lesson " << j;
+    }
+}
+
+// Opening a unit shows its lessons from the top, whatever the unit list was scrolled to.
+TEST_F(LongCatalogueListTest, AListJustShownStartsAtItsTop) {
+    for (int i = 0; i < 100 && !inView(app->UnitsButtonsArray[39]); ++i) wheelDown();
+    ASSERT_FALSE(inView(app->UnitsButtonsArray[0]));
+    tap(app->UnitsButtonsArray[39]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    EXPECT_TRUE(inView(app->LessonsButtons2DimList[39][0]));
+}
+
 TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
     frames(1);
     // The layout, not the controller's running positions, places the buttons: top to bottom.
