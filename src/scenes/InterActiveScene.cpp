@@ -318,6 +318,12 @@ void buildCatalogue(Element* canvas, StartApp& w) {
     w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
 
     buildCatalogueList(canvas, w);
+
+    // Where the unit buttons would be, when the catalogue cannot be read.
+    Element* message = box(canvas, "CatalogueMessageText", kCenter, {0, -theme::topBarHeight / 2},
+                           {theme::catalogueMessageWidth, 200});
+    w.CatalogueMessageText = textOn(message, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
+    message->SetActive(false);
     w.UnitsButtonTemplate = buttonTemplate(canvas, "UnitsButtonTemplate");
     w.LessonsButtonTemplate = buttonTemplate(canvas, "LessonsButtonTemplate");
 

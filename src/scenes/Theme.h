@@ -81,6 +81,7 @@ inline constexpr int introHintFont = 20;
 inline constexpr float topBarHeight = 80;  // catalogue bar: back, unit name, exit
 inline constexpr float barButtonHeight = 56;
 inline constexpr float unitNameWidth = 640;
+inline constexpr float catalogueMessageWidth = 1200;
 inline constexpr float margin = 24;
 inline constexpr float catalogueButtonWidth = 560;
 inline constexpr float catalogueButtonHeight = 60;
