@@ -280,6 +280,7 @@ void LessonHanderl::UnloadLesson() {
     ++lessonRun_;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
+    pendingLetterCheck_.reset();
     releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");
