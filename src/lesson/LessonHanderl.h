@@ -15,6 +15,7 @@
 // Complete types: a Ref<T> member needs T wherever this component is made or destroyed.
 #include "catalogue/StartApp.h"
 #include "media/SoundPlayer.h"
+#include "media/VideoPlayerCont.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
@@ -172,10 +173,8 @@ public:
     // --- scene wiring: tracing and video ---
     Ref<Element> _TraceBoardControlerContaner;
     Ref<TraceBoardControler> _TraceBoardControler;
-    // The video playlist component comes with its own issue; until then it stays untyped and
-    // the calls into it are the hook operations below.
-    Ref<Element> VideoContanir;  // shown and hidden by its scale
-    Ref<Component> VideoPlayer;
+    Ref<Element> VideoContanir;  // shown and hidden by its scale; the player's controls are inside
+    Ref<VideoPlayerCont> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
 
     // Fired when a step, or the no-steps label, has been put on screen: the scene arranges
@@ -278,6 +277,12 @@ public:
     // and display order) and the navigation and matching state, under the field names.
     void writeState(Json& out) const override;
 
+    // A lesson that cannot be presented (its start failed, or its document could not be
+    // loaded after the previous lesson was left): the model is emptied, the canvas shows only
+    // the no-steps label saying so and why, and the step controls do nothing until the next
+    // start. The catalogue calls it when its launch fails on the lesson screen.
+    void showUnreadableLesson(const std::string& reason);
+
     // --- helpers ---
     // Data index of the paragraph on screen, or -1 when there is none.
     int32_t currentDataIndex() const;
@@ -290,6 +295,7 @@ private:
     // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
     // still the one on screen.
     uint64_t lessonRun_ = 0;
+    bool lessonUnreadable_ = false;
     Routine waitingNextParagraph(uint64_t lessonRun);
     // Lets go of every texture the step elements show, so none of a closed lesson stays.
     void releaseShownTextures();
@@ -311,6 +317,7 @@ private:
     std::string stepPicturePath() const;
 
     bool currentStepExists() const;
+    std::string lessonTitle(const std::string& lessonName) const;  // the title bar's text
     void showNoSteps(bool wholeLesson);
     // A tracing step's letter that the board lacks is reported once the board exists, which
     // is only after the board's first start (a frame later).
