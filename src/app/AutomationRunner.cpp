@@ -67,12 +67,20 @@ std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
 // What was written instead, so that a failed expect-log can be read without the log.
 std::string linesSince(size_t from) {
-    size_t n = Log::count();
-    if (n <= from) return "no lines since the previous match";
-    size_t start = n - from > 5 ? n - 5 : from;
-    std::string out = start > from ? "the last 5 lines: " : "lines since the previous match: ";
-    for (size_t i = start; i < n; ++i) out += (i > start ? ", " : "") + quoted(Log::line(i));
+    auto lines = Log::since(from);
+    if (lines.empty()) return "no lines since the previous match";
+    size_t start = lines.size() > 5 ? lines.size() - 5 : 0;
+    std::string out = start > 0 ? "the last 5 lines: " : "lines since the previous match: ";
+    for (size_t i = start; i < lines.size(); ++i) out += (i > start ? ", " : "") + quoted(lines[i]);
     return out;
+}
+
+// The lines after the mark are partly gone from the log's window: nothing can be said of them.
+std::optional<std::string> markOutsideWindow(size_t mark) {
+    if (mark >= Log::first()) return std::nullopt;
+    return "the lines after the previous match have left the debug log, which keeps the last " +
+           std::to_string(Log::windowLines()) + " lines (line " + std::to_string(mark) + " is older than line " +
+           std::to_string(Log::first()) + ")";
 }
 
 }  // namespace
@@ -225,19 +233,20 @@ std::optional<std::string> AutomationRunner::execute(const ScriptCommand& cmd) {
             return std::nullopt;
 
         case ScriptOp::ExpectLog: {
-            size_t n = Log::count();
-            for (size_t i = logMark_; i < n; ++i)
-                if (Log::line(i) == cmd.text) {
-                    logMark_ = i + 1;
+            if (auto gone = markOutsideWindow(logMark_)) return gone;
+            const auto lines = Log::since(logMark_);
+            for (size_t i = 0; i < lines.size(); ++i)
+                if (lines[i] == cmd.text) {
+                    logMark_ += i + 1;
                     return std::nullopt;
                 }
             return "no such line was written (" + linesSince(logMark_) + ")";
         }
 
         case ScriptOp::ExpectNoLog: {
-            size_t n = Log::count();
-            for (size_t i = logMark_; i < n; ++i)
-                if (Log::line(i) == cmd.text) return std::string("the line was written");
+            if (auto gone = markOutsideWindow(logMark_)) return gone;
+            for (const auto& line : Log::since(logMark_))
+                if (line == cmd.text) return std::string("the line was written");
             return std::nullopt;
         }
 

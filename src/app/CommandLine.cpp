@@ -22,7 +22,7 @@ std::string commandLineUsage() {
            "                  [--platform desktop|android] [--seed N] [--script FILE] [--dump FILE]\n"
            "                  [--screenshot FILE]\n"
            "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
-           "  --scene NAME       scene to start with (default: InterActive0)\n"
+           "  --scene NAME       scene to start with (default: IntroScene)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
            "  --fps N            frames a second of the headless clock (default: 60)\n"
            "  --window WxH       screen size in pixels (default: 1440x900)\n"

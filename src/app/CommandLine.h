@@ -12,7 +12,7 @@ namespace cb {
 struct CommandLineOptions {
     std::string contentDir;  // empty: the bundled content/ folder
     // The interactive lessons open first until the start-up video and main menu exist.
-    std::string scene = "InterActive0";
+    std::string scene = "IntroScene";
     bool headless = false;
     int fps = 60;
     int width = 1440, height = 900;

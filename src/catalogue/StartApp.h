@@ -35,6 +35,8 @@ public:
     int32_t WrapUnitsBottonAfter = 8;
     int32_t WrapLessonBottonAfter = 8;
     int32_t NumberofFrameWaitttingAfterLessonLoaded = 100;
+    // Far past any book: a unit lists at most this many lessons (each gets a button).
+    static constexpr int32_t maxLessonsInUnit = 1000;
 
     // --- scene wiring ---
     Ref<Element> UnitsButtonTemplate;    // copied once per unit; label = first Text below it
@@ -52,6 +54,9 @@ public:
     Ref<Text> UnitNameText;
     Ref<Element> VideoContanir;  // the video display, shown and hidden by its scale
     Ref<Text> TraceTXT;
+    // Our addition: a label on the unit list that says why the catalogue could not be read
+    // (hidden otherwise).
+    Ref<Text> CatalogueMessageText;
 
     // --- catalogue model (filled once at start) ---
     std::vector<std::string> unitsNameArray;

@@ -8,6 +8,7 @@
 #include "lesson/StepPictureLoader.h"
 #include "media/SoundPlayer.h"
 #include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Texture.h"
@@ -49,7 +50,7 @@ void removeRunTimeListeners(Button* b) {
     if (b) b->onClick.RemoveAllListeners();
 }
 
-std::string readRequired(const XmlNode& paragraph, const char* name, int32_t paragraphNumber) {
+std::string readRequired(const XmlChildIndex& paragraph, const char* name, int32_t paragraphNumber) {
     XmlNode n = paragraph.child(name);
     if (!n) throw std::runtime_error("Paragraph " + std::to_string(paragraphNumber) + " has no " + name);
     return removeExtraSpaces(n.value());
@@ -60,7 +61,7 @@ struct StepNodes {
     XmlNode text, animation, answer;
     bool complete() const { return text && animation && answer; }
 };
-StepNodes stepNodes(const XmlNode& paragraph, int32_t n) {
+StepNodes stepNodes(const XmlChildIndex& paragraph, int32_t n) {
     std::string num = std::to_string(n);
     return {paragraph.child("Text" + num), paragraph.child("TextAnimation" + num), paragraph.child("Ans" + num)};
 }
@@ -120,6 +121,7 @@ void LessonHanderl::Start() {
 // ---------------------------------------------------------------- every frame
 
 void LessonHanderl::Update() {
+    checkTraceLetter();
     if (AutoPlay && WaiteforSoundEnd && Sound_Player && Sound_Player->EndOfAllSound) {
         CurrentIDBeforWating = CurrentParagraphID;
         WaiteforSoundEnd = false;
@@ -129,8 +131,13 @@ void LessonHanderl::Update() {
     canGoNextOrPrevLesson = CurrntNumberofFrameWaitttingAfterNextParagraph >= NumberofFrameWaitttingAfterNextParagraph;
 }
 
-Routine LessonHanderl::WaitingNextParagraph() {
+Routine LessonHanderl::WaitingNextParagraph() { return waitingNextParagraph(lessonRun_); }
+
+Routine LessonHanderl::waitingNextParagraph(uint64_t lessonRun) {
     co_await WaitForSeconds(shiftInAutoPlayInSceond);
+    // The marker alone cannot tell lessons apart: the next lesson's first narration sets it
+    // to the same position again.
+    if (lessonRun != lessonRun_) co_return;
     if (CurrentIDBeforWating == CurrentParagraphID && AutoPlay) {
         WaiteforSoundEnd = false;
         NextParagraph();
@@ -140,6 +147,7 @@ Routine LessonHanderl::WaitingNextParagraph() {
 // ---------------------------------------------------------------- lesson life
 
 void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::string UnitName) {
+    ++lessonRun_;
     Unit_name = std::move(UnitName);
     LessonXml = std::move(LesXml);
     if (ShareVarMainClass) {
@@ -156,7 +164,12 @@ void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::strin
 
 void LessonHanderl::readLessonXmlFile() {
     if (!LessonXml) throw std::runtime_error("no lesson document");
-    const std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    std::vector<XmlNode> paragraphs = LessonXml->root().children("Paragraph");
+    if (paragraphs.size() > size_t(maxLessonParagraphs)) {
+        Log::debug("The lesson has " + std::to_string(paragraphs.size()) + " paragraphs; only the first " +
+                   std::to_string(maxLessonParagraphs) + " are read");
+        paragraphs.resize(size_t(maxLessonParagraphs));
+    }
     const int32_t n = int32_t(paragraphs.size());
     CountOfParagraphes = n;
     AllParagraphesType_Array.assign(size_t(n), std::string());
@@ -177,18 +190,20 @@ void LessonHanderl::readLessonXmlFile() {
     // known, and decoded, before the read proper.
     std::vector<std::string> picturePaths;
     for (int32_t d = 0; d < n; ++d) {
-        for (int32_t s = 1;; ++s) {
-            StepNodes nodes = stepNodes(paragraphs[size_t(d)], s);
+        const XmlChildIndex byName(paragraphs[size_t(d)]);
+        for (int32_t s = 1; picturePaths.size() < size_t(maxLessonSteps); ++s) {
+            StepNodes nodes = stepNodes(byName, s);
             if (!nodes.complete() || removeExtraSpaces(nodes.text.value()).empty()) break;
             picturePaths.push_back(paths.stepPicture(ImageFolderName, d + 1, s));
         }
     }
     StepPictureLoader pictures(picturePaths);
     size_t pictureIndex = 0;
+    bool stepsCapped = false;
     auto trace = [this](const std::string& line) { Trace(line); };
 
     for (int32_t d = 0; d < n; ++d) {
-        const XmlNode& paragraph = paragraphs[size_t(d)];
+        const XmlChildIndex paragraph(paragraphs[size_t(d)]);
         Trace("----------------NEW Paragraph--------------");
         AllParagraphesType_Array[size_t(d)] = readRequired(paragraph, "Type", d + 1);
         AllParagraphsHedersTXT_Array[size_t(d)] = readRequired(paragraph, "Header", d + 1);
@@ -216,8 +231,17 @@ void LessonHanderl::readLessonXmlFile() {
                 Trace("Number Of Text Partes for current paragraph: " + std::to_string(s - 1));
                 break;
             }
+            if (pictureIndex >= size_t(maxLessonSteps)) {
+                NumberOfTextPartesForEachParagraph_Array[size_t(d)] = s - 1;
+                if (!stepsCapped)
+                    Log::debug("The lesson has more than " + std::to_string(maxLessonSteps) +
+                               " steps; only the first " + std::to_string(maxLessonSteps) + " are read");
+                stepsCapped = true;
+                break;
+            }
             ++TotalSteps;
-            std::string answer = removeExtraSpaces(nodes.answer.value());
+            std::string answer =
+                capAnswerPieces(removeExtraSpaces(nodes.answer.value()), type == MCH_ParagraphKeyWord, d + 1, s);
             AllSubTextTXT_2D_List.back().push_back(std::move(text));
             AllSubTextAnimation_2D_List.back().push_back(removeExtraSpaces(nodes.animation.value()));
             const int32_t pieces = int32_t(split(answer, Xml_Seperator).size());
@@ -253,8 +277,10 @@ void LessonHanderl::SetUpScreen() {
 
 void LessonHanderl::UnloadLesson() {
     // A pending auto-play move belongs to the lesson that is going away.
+    ++lessonRun_;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
+    releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");
         Sound_Player->StopAllSounds();
@@ -285,6 +311,15 @@ void LessonHanderl::UnloadLesson() {
     } catch (...) {
         // Unloading may meet a half-read lesson or none at all; it stops where it fails.
     }
+}
+
+void LessonHanderl::releaseShownTextures() {
+    for (const Ref<RawImage>* r : {&ImageContainerComponent, &ImageContainerComponent_FullScreen})
+        if (RawImage* img = r->get()) img->texture = nullptr;
+    for (auto& r : ChoosesImageComponnetArray)
+        if (RawImage* img = r.get()) img->texture = nullptr;
+    for (auto& r : ConnectRawImageArray)
+        if (RawImage* img = r.get()) img->texture = nullptr;
 }
 
 // ---------------------------------------------------------------- navigation
@@ -474,13 +509,15 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     } else if (type == MCH_ParagraphKeyWord) {
         ShowConnectQuestion();
     } else if (type == TRC_ParagraphKeyWord) {
-        setActive(_TraceBoardControlerContaner, true);
+        // The number is read first: a step without one shows no board.
         std::vector<std::string> answers = GetCurrentAnswersArray();
-        if (auto letter = parseInt(answers.at(0)))
+        if (auto letter = parseInt(answers.at(0))) {
+            setActive(_TraceBoardControlerContaner, true);
             TraceBoardShowLetter(*letter);
-        else
+        } else {
             Trace("The letter of paragraph " + std::to_string(d + 1) + " step " + std::to_string(s + 1) +
                   " is not a number: " + answers.at(0));
+        }
     } else if (type == VID_ParagraphKeyWord) {
         ShowVideoPlayer();
         LessonPaths paths{unitsFname, UnitID, lessonID};
@@ -491,6 +528,7 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     Sound_Player->StopAllSounds();
     SendSoundsToPlay();
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::setNavigationButtonStates() {
@@ -526,6 +564,7 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
 }
 
 void LessonHanderl::hideAllQestionsElelments() {
@@ -783,8 +822,24 @@ void LessonHanderl::writeState(Json& out) const {
 
 // ---------------------------------------------------------------- hooks
 
-// Filled with the trace board: CurrentLetterID = letterId, then ChangeCurrentLetter.
-void LessonHanderl::TraceBoardShowLetter(int32_t letterId) { (void)letterId; }
+void LessonHanderl::TraceBoardShowLetter(int32_t letterId) {
+    if (!_TraceBoardControler) return;  // a scene without a board shows its container only
+    _TraceBoardControler->CurrentLetterID = letterId;
+    _TraceBoardControler->ChangeCurrentLetter();
+    pendingLetterCheck_ = LetterCheck{stepName(), letterId};
+    if (_TraceBoardControler->CurrentBoard) checkTraceLetter();
+}
+
+// A number with no letter on the board leaves the board without a letter; the log says why.
+void LessonHanderl::checkTraceLetter() {
+    if (!pendingLetterCheck_) return;
+    LetterCheck check = *std::exchange(pendingLetterCheck_, std::nullopt);
+    TraceBoardControler* board = _TraceBoardControler.get();
+    // No board at all is reported by the board itself.
+    if (!board || !board->CurrentBoard || board->HasLetter(check.letter)) return;
+    Trace(check.step + " (TRC) asks for letter " + std::to_string(check.letter) +
+          ", which the trace board does not have");
+}
 // Filled with the video playlist player: its stop.
 void LessonHanderl::VideoPlayerStop() {}
 // Filled with the video playlist player: FillPlayList, which loads and starts the clip.

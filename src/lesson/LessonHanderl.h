@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -168,12 +171,16 @@ public:
 
     // --- scene wiring: tracing and video ---
     Ref<Element> _TraceBoardControlerContaner;
-    // The trace board and video playlist components come with their own issues; until then
-    // these stay untyped and the calls into them are the hook operations below.
-    Ref<Component> _TraceBoardControler;
+    Ref<TraceBoardControler> _TraceBoardControler;
+    // The video playlist component comes with its own issue; until then it stays untyped and
+    // the calls into it are the hook operations below.
     Ref<Element> VideoContanir;  // shown and hidden by its scale
     Ref<Component> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
+
+    // Fired when a step, or the no-steps label, has been put on screen: the scene arranges
+    // the step picture and a question panel that would share its place.
+    Event<> onStepPresented;
 
     // --- engine ---
     void Start() override;
@@ -207,6 +214,8 @@ public:
         }
         for (auto& v : *arr) v = T{};
     }
+    // Waits for the lesson it was started in: one started before an unload never moves the
+    // lesson shown after it.
     Routine WaitingNextParagraph();
 
     // --- presentation ---
@@ -278,6 +287,13 @@ public:
     std::shared_ptr<std::vector<std::string>> lastSoundPathes;
 
 private:
+    // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
+    // still the one on screen.
+    uint64_t lessonRun_ = 0;
+    Routine waitingNextParagraph(uint64_t lessonRun);
+    // Lets go of every texture the step elements show, so none of a closed lesson stays.
+    void releaseShownTextures();
+
     // What of a question fits the scene. Content within the scene's limits is taken as it
     // is; beyond them the step shows what fits (see the README's "Question steps").
     struct MatchingPieces {
@@ -296,6 +312,14 @@ private:
 
     bool currentStepExists() const;
     void showNoSteps(bool wholeLesson);
+    // A tracing step's letter that the board lacks is reported once the board exists, which
+    // is only after the board's first start (a frame later).
+    struct LetterCheck {
+        std::string step;
+        int32_t letter = 0;
+    };
+    std::optional<LetterCheck> pendingLetterCheck_;
+    void checkTraceLetter();
     void setNavigationButtonStates();
     std::string shownText(const std::string& written, const char* what);
 };

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/text/StringUtil.h"
 
 namespace cb {
 
@@ -54,12 +55,16 @@ bool searchInIntArray(const std::vector<int32_t>& Array, int32_t number) {
 std::vector<int32_t> GenerateRandomIntArray(int32_t Arrlenght, int32_t excludeNumber) {
     if (Arrlenght <= 0) return {};
     std::vector<int32_t> arr(size_t(Arrlenght), excludeNumber);
+    // The draws of a search through the array, with the drawn numbers kept in a set beside it:
+    // one look-up a draw instead of a scan, so the same seed gives the same permutation.
+    std::vector<bool> drawn(size_t(Arrlenght), false);
     for (int32_t i = 0; i < Arrlenght; ++i) {
-        int32_t drawn;
+        int32_t number;
         do {
-            drawn = Random::Range(0, Arrlenght);
-        } while (searchInIntArray(arr, drawn));
-        arr[size_t(i)] = drawn;
+            number = Random::Range(0, Arrlenght);
+        } while (number < 0 || number >= Arrlenght || drawn[size_t(number)]);
+        drawn[size_t(number)] = true;
+        arr[size_t(i)] = number;
     }
     return arr;
 }
@@ -81,15 +86,54 @@ void GenerateRandumUniqeIntArray(std::optional<std::vector<int32_t>>& randomList
         randomList->clear();
     else
         Log::debug("List not intailzed....");
+    // The pool 0..max-1 with drawn entries removed stays in ascending order, so the entry at a
+    // drawn index is the index-th smallest one left: a counting tree finds it without moving
+    // the rest of the pool, and the same seed gives the same order.
     std::vector<int32_t> result;
-    std::vector<int32_t> pool;
-    for (int32_t v = 0; v < max; ++v) pool.push_back(v);
-    for (int32_t i = 0; i < max; ++i) {
-        int32_t at = Random::Range(0, int32_t(pool.size()));
-        result.push_back(pool[size_t(at)]);
-        pool.erase(pool.begin() + at);
+    result.reserve(size_t(max));
+    const size_t size = size_t(max);
+    std::vector<int32_t> tree(size + 1, 0);  // tree[i]: entries left in (i - lowbit(i), i]
+    for (size_t i = 1; i <= size; ++i) {
+        tree[i] += 1;
+        if (size_t up = i + (i & -i); up <= size) tree[up] += tree[i];
+    }
+    size_t topBit = 1;
+    while (topBit * 2 <= size) topBit *= 2;
+    for (int32_t left = max; left > 0; --left) {
+        int32_t at = Random::Range(0, left);
+        if (at < 0 || at >= left) at = 0;
+        // The smallest position whose prefix count exceeds `at`.
+        size_t pos = 0;
+        int32_t rest = at;
+        for (size_t bit = topBit; bit; bit /= 2)
+            if (pos + bit <= size && tree[pos + bit] <= rest) {
+                pos += bit;
+                rest -= tree[pos];
+            }
+        result.push_back(int32_t(pos));  // entry pos + 1 of the tree is the value pos
+        for (size_t i = pos + 1; i <= size; i += i & -i) tree[i] -= 1;
     }
     randomList = std::move(result);
+}
+
+std::string capAnswerPieces(const std::string& answer, bool matching, int32_t paragraphNumber, int32_t stepNumber) {
+    std::vector<std::string> pieces = split(answer, kSeparator);
+    if (pieces.size() <= size_t(maxAnswerPieces)) return answer;
+    Log::debug("Paragraph " + std::to_string(paragraphNumber) + " step " + std::to_string(stepNumber) + " has " +
+               std::to_string(pieces.size()) + " answer pieces; only the first " + std::to_string(maxAnswerPieces) +
+               " are kept");
+    std::vector<std::string> kept;
+    if (matching) {
+        // Piece k of the first row belongs with piece rows + k: keep the first pairs of both.
+        const size_t rows = pieces.size() / 2, pairs = size_t(maxAnswerPieces) / 2;
+        kept.assign(pieces.begin(), pieces.begin() + pairs);
+        kept.insert(kept.end(), pieces.begin() + rows, pieces.begin() + rows + pairs);
+    } else {
+        kept.assign(pieces.begin(), pieces.begin() + maxAnswerPieces);
+    }
+    std::string out = kept[0];
+    for (size_t i = 1; i < kept.size(); ++i) out += kSeparator + kept[i];
+    return out;
 }
 
 std::optional<std::string> mcqRandomIds(int32_t pieces, const TraceSink& trace) {

@@ -17,8 +17,9 @@ std::string removeExtraSpaces(std::string_view str);
 // The text with every space removed, for "NULLTEXT" tests that ignore spaces.
 std::string withoutSpaces(std::string_view str);
 
-// A uniform random permutation of 0..Arrlenght-1 drawn by rejection against excludeNumber,
-// the filler, which must lie outside that range. Arrlenght <= 0 gives an empty array.
+// A uniform random permutation of 0..Arrlenght-1 drawn by rejection: a number already drawn
+// is drawn again. excludeNumber is the filler of the positions not yet drawn and must lie
+// outside that range. Arrlenght <= 0 gives an empty array.
 std::vector<int32_t> GenerateRandomIntArray(int32_t Arrlenght, int32_t excludeNumber);
 
 bool searchInIntArray(const std::vector<int32_t>& Array, int32_t number);
@@ -33,6 +34,18 @@ std::string convertIntArrayToStringWithSeperator(const std::vector<int32_t>& int
 // max < mini or max - mini < length. An absent list is logged and made.
 void GenerateRandumUniqeIntArray(std::optional<std::vector<int32_t>>& randomList, int32_t mini, int32_t max,
                                  int32_t length);
+
+// Far past the choice buttons and matching slots of any scene: a step keeps at most this
+// many answer pieces.
+inline constexpr int32_t maxAnswerPieces = 1000;
+// Likewise a lesson reads at most this many paragraphs and steps.
+inline constexpr int32_t maxLessonParagraphs = 1000;
+inline constexpr int32_t maxLessonSteps = 1000;
+
+// The answer value of step stepNumber of paragraph paragraphNumber (both from 1) with at most
+// maxAnswerPieces pieces: the first ones, or for a matching step the first pairs of both rows.
+// Cutting it writes one debug line.
+std::string capAnswerPieces(const std::string& answer, bool matching, int32_t paragraphNumber, int32_t stepNumber);
 
 // Random-id strings of a step with `pieces` answer pieces; nothing when there is no piece
 // (a matching step needs two) to shuffle.

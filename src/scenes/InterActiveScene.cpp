@@ -1,5 +1,6 @@
 #include "scenes/InterActiveScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "catalogue/StartApp.h"
@@ -16,11 +17,18 @@
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
+#include "shell/InstantiateResources.h"
+#include "shell/ScreenDim.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -97,10 +105,12 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
     return textOn(e, s, size, c, align);
 }
 
-// A label that keeps its text on one line: the font shrinks, down to minSize, until the
-// line fits, so a long word is never cut in two.
-void oneLineBestFit(Text* t, int minSize) {
-    t->horizontalOverflow = HorizontalWrapMode::Overflow;
+// A label that keeps its text inside its box: it breaks between words onto further lines at
+// its own size, shrinks (down to minSize) when the lines do not fit or a word is wider than
+// the box, and only at the smallest size loses what still lies outside.
+void wrappingBestFit(Text* t, int minSize) {
+    t->horizontalOverflow = HorizontalWrapMode::Wrap;
+    t->verticalOverflow = VerticalWrapMode::Truncate;
     t->resizeTextForBestFit = true;
     t->resizeTextMaxSize = t->fontSize;
     t->resizeTextMinSize = minSize;
@@ -122,17 +132,112 @@ Button* button(Element* parent, const std::string& name, const std::string& capt
     return b;
 }
 
-// Column of catalogue buttons; its layout places the buttons, not their positions.
-Element* buttonColumn(Element* parent, const std::string& name, float centerX) {
-    const float height = 8 * (theme::catalogueButtonHeight + theme::catalogueButtonSpacing);
-    Element* e = box(parent, name, kTop, {centerX, -theme::topBarHeight - theme::margin},
-                     {theme::catalogueButtonWidth, height}, kTop);
+// Column of catalogue buttons in the list's content, as high as the content; its layout
+// places the buttons from its top, not their positions.
+Element* buttonColumn(Element* content, const std::string& name, float centerX) {
+    Element* e = content->addChild(name);
+    e->anchorMin = {0.5f, 0};
+    e->anchorMax = {0.5f, 1};
+    e->pivot = kTop;
+    e->anchoredPosition = {centerX, 0};
+    e->sizeDelta = {theme::catalogueButtonWidth, 0};
     auto* layout = e->add<VerticalLayoutGroup>();
     layout->spacing = theme::catalogueButtonSpacing;
     layout->childAlignment = TextAnchor::UpperCenter;
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
     return e;
+}
+
+// The unit and the lesson list share one scroll view: only one list's buttons are shown at a
+// time. This keeps the content as high as its tallest column, shows the scroll bar only when
+// the list is longer than the view, and starts a list that has just been shown at its top.
+class CatalogueList : public ComponentOf<CatalogueList> {
+public:
+    Ref<ScrollRect> scroll;
+    std::vector<Ref<Element>> columns;
+    Ref<Element> bar;
+
+    void Update() override {
+        Element* content = scroll ? scroll->content.get() : nullptr;
+        if (!content) return;
+        float height = 0;
+        Element* first = nullptr;
+        for (const auto& c : columns) {
+            Element* column = c.get();
+            if (!column) continue;
+            if (auto* layout = column->get<VerticalLayoutGroup>()) {
+                height = std::max(height, layout->preferredHeight());
+                if (!first) {
+                    auto shown = layout->layoutChildren();
+                    if (!shown.empty()) first = shown.front();
+                }
+            }
+        }
+        content->sizeDelta.y = height;
+        if (first != firstShown_.get()) {
+            firstShown_ = first;
+            scroll->StopMovement();
+            content->anchoredPosition.y = 0;
+        }
+        if (Element* b = bar.get()) b->SetActive(height > scroll->viewElement()->size().y + 0.5f);
+    }
+
+private:
+    Ref<Element> firstShown_;
+};
+
+// The list area under the catalogue bar: a scroll view (wheel and drag) with a bar at its
+// right, holding the four button columns.
+void buildCatalogueList(Element* canvas, StartApp& w) {
+    Element* view = canvas->addChild("CatalogueListView");
+    view->stretch({theme::margin, theme::margin},
+                  {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
+    fill(view, Color::clear());  // a drag between the buttons scrolls too
+    view->add<RectMask2D>();
+    auto* scroll = view->add<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+
+    Element* content = view->addChild("CatalogueListContent");
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = kTop;
+    content->anchoredPosition = {0, 0};
+    content->sizeDelta = {0, 0};
+    scroll->content = content;
+
+    // Centred on the window, as the list was before it scrolled.
+    const float centre = (theme::scrollbarWidth + 8) / 2;
+    const float leftX = centre - (theme::catalogueButtonWidth / 2 + theme::margin);
+    const float rightX = centre + theme::catalogueButtonWidth / 2 + theme::margin;
+    w.BouttonUnitsPanelPart1 = buttonColumn(content, "BouttonUnitsPanelPart1", leftX);
+    w.BouttonUnitsPanelPart2 = buttonColumn(content, "BouttonUnitsPanelPart2", rightX);
+    w.BouttonLessonsPanelPart1 = buttonColumn(content, "BouttonLessonsPanelPart1", leftX);
+    w.BouttonLessonsPanelPart2 = buttonColumn(content, "BouttonLessonsPanelPart2", rightX);
+
+    Element* barElement = canvas->addChild("CatalogueListScrollbar");
+    barElement->anchorMin = {1, 0};
+    barElement->anchorMax = {1, 1};
+    barElement->pivot = {1, 0.5f};
+    barElement->anchoredPosition = {-theme::margin, -theme::topBarHeight / 2};
+    barElement->sizeDelta = {theme::scrollbarWidth, -(theme::topBarHeight + 2 * theme::margin)};
+    fill(barElement, theme::scrollTrack);
+    auto* scrollbar = barElement->add<Scrollbar>();
+    scrollbar->direction = Scrollbar::Direction::BottomToTop;
+    Element* handle = barElement->addChild("Handle");
+    handle->stretch();
+    scrollbar->targetGraphic = fill(handle, theme::scrollHandle);
+    scrollbar->handleRect = handle;
+    scroll->verticalScrollbar = scrollbar;
+    barElement->SetActive(false);
+
+    auto* list = view->add<CatalogueList>();
+    list->scroll = scroll;
+    list->columns = {w.BouttonUnitsPanelPart1, w.BouttonUnitsPanelPart2, w.BouttonLessonsPanelPart1,
+                     w.BouttonLessonsPanelPart2};
+    list->bar = barElement;
 }
 
 Element* buttonTemplate(Element* parent, const std::string& name) {
@@ -200,6 +305,8 @@ void buildCatalogue(Element* canvas, StartApp& w) {
                                 {160, theme::barButtonHeight}, theme::barButton);
     w.ExitButton = button(bar, "ExitButton", "Exit", {1, 1}, {-theme::margin - 70, by}, {140, theme::barButtonHeight},
                           theme::exitButton);
+    // Left of the exit button, on every catalogue screen and over the lesson.
+    kit::backToMainButton(bar, 1, -theme::margin - 140 - 12 - 90);
 
     // Shown on the unit list; the unit name bar covers it once a unit is open.
     Element* title = box(bar, "CatalogueTitle", kTop, {0, by}, {theme::unitNameWidth, theme::barButtonHeight});
@@ -210,12 +317,13 @@ void buildCatalogue(Element* canvas, StartApp& w) {
     w.UnitNameLabel = nameBar;
     w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
 
-    const float leftX = -(theme::catalogueButtonWidth / 2 + theme::margin);
-    const float rightX = theme::catalogueButtonWidth / 2 + theme::margin;
-    w.BouttonUnitsPanelPart1 = buttonColumn(canvas, "BouttonUnitsPanelPart1", leftX);
-    w.BouttonUnitsPanelPart2 = buttonColumn(canvas, "BouttonUnitsPanelPart2", rightX);
-    w.BouttonLessonsPanelPart1 = buttonColumn(canvas, "BouttonLessonsPanelPart1", leftX);
-    w.BouttonLessonsPanelPart2 = buttonColumn(canvas, "BouttonLessonsPanelPart2", rightX);
+    buildCatalogueList(canvas, w);
+
+    // Where the unit buttons would be, when the catalogue cannot be read.
+    Element* message = box(canvas, "CatalogueMessageText", kCenter, {0, -theme::topBarHeight / 2},
+                           {theme::catalogueMessageWidth, 200});
+    w.CatalogueMessageText = textOn(message, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
+    message->SetActive(false);
     w.UnitsButtonTemplate = buttonTemplate(canvas, "UnitsButtonTemplate");
     w.LessonsButtonTemplate = buttonTemplate(canvas, "LessonsButtonTemplate");
 
@@ -275,6 +383,7 @@ void buildStepArea(Element* step, Element* middle, LessonHanderl& l) {
     Element* header = box(step, "HeaderTextObject", kTop, {0, kHeaderCenter}, {960, theme::headerHeight});
     l.HeaderTextObject = textOn(header, "", theme::headerFont, theme::headerText, TextAnchor::MiddleCenter);
     l.HeaderTextObject->fontStyle = FontStyle::Bold;
+    wrappingBestFit(l.HeaderTextObject.get(), theme::headerMinFont);
 
     // The picture hangs from the top of its band, so a taller picture takes the text's place.
     Element* picture = box(middle, "ImageContainer", kCenter, {0, kPictureTop},
@@ -334,7 +443,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Button* choice = button(mcq, "ChoosesTextBTNArray" + n, "", kCenter, {x, 0},
                                 {theme::choiceButtonWidth, theme::choiceButtonHeight}, Color::white(),
                                 theme::choiceText, theme::choiceFont);
-        oneLineBestFit(choice->go().findInChildren<Text>(true), theme::choiceMinFont);
+        wrappingBestFit(choice->go().findInChildren<Text>(true), theme::choiceMinFont);
         choice->go().SetActive(false);
         l.ChoosesTextBTNArray.emplace_back(&choice->go());
 
@@ -393,7 +502,7 @@ void buildQuestionPanels(Element* step, Element* middle, LessonHanderl& l) {
         Element* text = slot->addChild("ConnectTextArray" + n);
         text->stretch({8, 4}, {-8, -4});
         auto* t = textOn(text, "", theme::slotFont, theme::slotText, TextAnchor::MiddleCenter);
-        oneLineBestFit(t, theme::slotMinFont);
+        wrappingBestFit(t, theme::slotMinFont);
         text->SetActive(false);
         slot->SetActive(false);
         l.ConnectRawImageArray.emplace_back(raw);
@@ -426,9 +535,31 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     l.DummyPoint1 = box(parking, "DummyPoint1", {0, 0}, {1, 0}, {1, 1});
     w.ConnectLinesCanvas = parking;
 
+    // The trace board, its titles and its repeat control show and hide with their container;
+    // its background hides the step picture under the board.
     Element* boards = pictureBand(middle, "_TraceBoardControlerContaner");
+    fill(boards, theme::lessonBackground);
+    auto* board = boards->add<TraceBoardControler>();
+    auto* maker = boards->add<InstantiateResources>();
+    Element* holder = boards->addChild("parentObject");
+    holder->stretch();
+    maker->parentObject = holder;
+    maker->PrefAppPath = "tracing/board";  // board n is tracing/board<n>.template.xml
+    board->_InstantiateResources = maker;
+    // Titels1 is a spare; the board's own title is Titels2 (currentBoardID 1).
+    const char* titles[] = {"Letters", "Trace the circles in order"};
+    for (int i = 0; i < 2; ++i) {
+        Element* title = box(boards, "Titels" + std::to_string(i + 1), {0, 0.5f}, {theme::margin, 0},
+                             {theme::traceTitleWidth, 120}, {0, 0.5f});
+        Text* t = textOn(title, titles[i], theme::traceTitleFont, theme::headerText, TextAnchor::MiddleLeft);
+        t->fontStyle = FontStyle::Bold;
+        board->Titels.emplace_back(t);
+    }
+    board->RepeateButton = button(boards, "RepeateButton", "Start again", {1, 0.5f}, {-theme::margin - 110, 0},
+                                  {220, theme::navButtonHeight}, theme::barButton);
     boards->SetActive(false);
     l._TraceBoardControlerContaner = boards;
+    l._TraceBoardControler = board;
     w._TraceBoardControlerContaner = boards;
 
     Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter},
@@ -437,6 +568,80 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     video->localScale = Vec3(0, 0, 0);
     l.VideoContanir = video;
     w.VideoContanir = video;
+}
+
+// Gaps of the arranged step, in reference pixels.
+constexpr float kStackGap = 8;     // between the picture, the text and the picture choices
+constexpr float kBesideGap = 48;   // between the picture and the matching slots
+
+// The step picture at the largest size with its aspect ratio inside maxW x maxH.
+void fitPicture(LessonHanderl& l, float maxW, float maxH) {
+    Element* picture = l.ImageContainer.get();
+    AspectRatioFitter* fitter = l.Image_ASpecRatFilterComp.get();
+    if (!picture || !fitter || maxW <= 0 || maxH <= 0) return;
+    const float ratio = fitter->aspectRatio > 0 ? fitter->aspectRatio : 1;
+    if (ratio * maxH <= maxW) {
+        fitter->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
+        picture->sizeDelta = {ratio * maxH, maxH};
+    } else {
+        fitter->aspectMode = AspectRatioFitter::AspectMode::WidthControlsHeight;
+        picture->sizeDelta = {maxW, maxW / ratio};
+    }
+    fitter->apply();
+}
+
+// Shown entries of a row of slots, the widest of the two rows.
+int shownPerRow(const LessonHanderl& l) {
+    const size_t perRow = l.ConnectRawImageArray.size() / 2;
+    int first = 0, second = 0;
+    for (size_t i = 0; i < l.ConnectRawImageArray.size(); ++i)
+        if (RawImage* r = l.ConnectRawImageArray[i].get(); r && r->go().activeSelf()) ++(i < perRow ? first : second);
+    return std::max(first, second);
+}
+
+// Places the step picture, the text and a question panel that shares the picture's band, so
+// that all of them are seen. Picture choices move down into the answer strip (free on their
+// steps) with the text just above them, and the picture keeps the top, smaller; the matching
+// slots keep the band with the picture at their left. Any other step gets the usual places.
+void arrangeStep(LessonHanderl& l, Element* middle) {
+    Element* picture = l.ImageContainer.get();
+    Element* sub = l.ParegraphSubTextObject ? &l.ParegraphSubTextObject->go() : nullptr;
+    Element* choices = l.MCQImgePanel.get();
+    Element* match = l.ConnectMainPanel.get();
+    if (!picture || !sub || !choices || !match) return;
+    picture->anchoredPosition = {0, kPictureTop};
+    sub->anchoredPosition = {0, kSubTextBottom};
+    choices->anchoredPosition = {0, kPictureCenter};
+    match->anchoredPosition = {0, kPictureCenter};
+    if (!picture->activeSelf()) return;
+
+    // The step block takes the window's height in the layout step, which has not run yet
+    // when the lesson canvas has just been shown.
+    if (auto* centring = middle->parent() && middle->parent()->parent()
+                             ? middle->parent()->parent()->get<VerticalLayoutGroup>()
+                             : nullptr)
+        centring->apply();
+    const Vec2 space = middle->size();
+    const bool text = sub->activeSelf();
+    // Without a text the picture may take the text's place too, as on any step.
+    const float tallest = l.OrignalPicHight + (text ? 0 : l.OrigianlSubTextHeight);
+    if (choices->activeSelf()) {
+        const float bottom = -space.y / 2 - theme::questionStripHeight;
+        choices->anchoredPosition.y = bottom + theme::pictureChoiceSize / 2;
+        float above = bottom + theme::pictureChoiceSize + kStackGap;
+        if (text) {
+            sub->anchoredPosition.y = above;
+            above += sub->size().y + kStackGap;
+        }
+        fitPicture(l, space.x - 2 * theme::margin, std::min(tallest, kPictureTop - above));
+    } else if (match->activeSelf()) {
+        const int slots = shownPerRow(l);
+        const float row = float(slots) * (theme::slotWidth + theme::slotSpacing) - theme::slotSpacing;
+        fitPicture(l, space.x - 2 * theme::margin - row - kBesideGap, tallest);
+        const float width = picture->size().x + kBesideGap + row;
+        picture->anchoredPosition.x = -width / 2 + picture->size().x / 2;
+        match->anchoredPosition.x = width / 2 - row / 2;
+    }
 }
 
 void buildNavBar(Element* canvas, LessonHanderl& l, StartApp& w) {
@@ -484,6 +689,7 @@ void buildFullScreen(Element* canvas, LessonHanderl& l) {
 
 void buildInterActiveScene(Scene& scene, int number) {
     Element* catalogue = scene.create("MainAppCanvas");
+    catalogue->add<ScreenDim>();
     // Drawn over the catalogue, below its bar.
     Element* lesson = scene.create("LessonCanavas");
     lesson->stretch({0, 0}, {0, -theme::topBarHeight});
@@ -523,6 +729,7 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
     buildQuestionRows(scene.create("QuestionRows"), *player);
+    player->onStepPresented.AddPersistentListener([player, middle] { arrangeStep(*player, middle); });
     app->ConnectMainPanel = player->ConnectMainPanel;
 }
 

@@ -39,6 +39,17 @@ inline constexpr Color toggleBox = Color::rgba8(255, 255, 255);
 inline constexpr Color toggleCheck = Color::rgba8(42, 157, 143);
 inline constexpr Color toggleFrame = Color::rgba8(38, 70, 83);
 inline constexpr Color trace = Color::rgba8(0, 0, 0, 160);
+// Main menu, video list and start-up video.
+inline constexpr Color menuLessonsButton = Color::rgba8(42, 157, 143);
+inline constexpr Color menuBookButton = Color::rgba8(233, 196, 106);
+inline constexpr Color menuVideosButton = Color::rgba8(64, 104, 120);
+inline constexpr Color loadingSign = Color::rgba8(38, 70, 83);
+inline constexpr Color chapterHeading = Color::rgba8(234, 228, 214);
+inline constexpr Color partButton = Color::rgba8(42, 157, 143);
+inline constexpr Color scrollTrack = Color::rgba8(222, 216, 200);
+inline constexpr Color scrollHandle = Color::rgba8(64, 104, 120);
+inline constexpr Color introBackground = Color::rgba8(0, 0, 0);
+inline constexpr Color introHint = Color::rgba8(255, 255, 255, 170);
 
 // --- font sizes ---
 inline constexpr int titleFont = 30;
@@ -48,25 +59,35 @@ inline constexpr int subTextFont = 28;
 inline constexpr int buttonFont = 22;
 inline constexpr int choiceFont = 22;
 inline constexpr int slotFont = 20;
-// Choice and slot labels stay on one line, shrinking to these sizes for long words: about 21
-// characters fit a choice and 14 a slot at the smallest.
+// Choice, slot and header labels wrap between words, then shrink down to these sizes.
 inline constexpr int choiceMinFont = 14;
 inline constexpr int slotMinFont = 14;
+inline constexpr int headerMinFont = 20;
 inline constexpr int counterFont = 24;
 inline constexpr int caseFont = 26;
 inline constexpr int noStepsFont = 30;
 inline constexpr int traceFont = 12;
+inline constexpr int traceTitleFont = 26;
+inline constexpr int menuTitleFont = 48;
+inline constexpr int menuSubtitleFont = 24;
+inline constexpr int menuButtonFont = 28;
+inline constexpr int menuButtonMinFont = 16;
+inline constexpr int loadingFont = 34;
+inline constexpr int chapterFont = 26;
+inline constexpr int partFont = 22;
+inline constexpr int introHintFont = 20;
 
 // --- sizes (reference pixels) ---
 inline constexpr float topBarHeight = 80;  // catalogue bar: back, unit name, exit
 inline constexpr float barButtonHeight = 56;
 inline constexpr float unitNameWidth = 640;
+inline constexpr float catalogueMessageWidth = 1200;
 inline constexpr float margin = 24;
 inline constexpr float catalogueButtonWidth = 560;
 inline constexpr float catalogueButtonHeight = 60;
 inline constexpr float catalogueButtonSpacing = 12;
 inline constexpr float lessonTitleBarHeight = 64;
-inline constexpr float headerHeight = 56;
+inline constexpr float headerHeight = 64;  // two lines at a smaller size
 inline constexpr float pictureHeight = 330;  // the picture's height at scene start
 inline constexpr float pictureStartWidth = 440;
 inline constexpr float subTextWidth = 1240;
@@ -78,6 +99,8 @@ inline constexpr float navBarHeight = 96;
 inline constexpr float stepBlockMaxHeight = 840;
 inline constexpr float navButtonWidth = 190;
 inline constexpr float navButtonHeight = 64;
+// The trace board's titles, left of the board.
+inline constexpr float traceTitleWidth = 440;
 inline constexpr float choiceButtonWidth = 200;
 inline constexpr float choiceButtonHeight = 64;
 inline constexpr float pictureChoiceSize = 190;
@@ -87,5 +110,39 @@ inline constexpr float slotHeight = 136;
 inline constexpr float slotSpacing = 64;   // between the slots of a row
 inline constexpr float slotRowGap = 56;    // between the two rows, where the lines run
 inline constexpr float lineThickness = 6;
+// Main menu: one column of buttons under the title.
+inline constexpr float menuButtonWidth = 520;
+inline constexpr float menuButtonHeight = 72;
+inline constexpr float menuButtonMinHeight = 36;
+inline constexpr float menuButtonSpacing = 16;
+inline constexpr float menuColumnTop = 230;     // from the top of the screen
+inline constexpr float menuColumnBottom = 40;   // room left below the column
+inline constexpr float loadingSignWidth = 420;
+inline constexpr float loadingSignHeight = 120;
+// Video list: entries as wide as this, each as high as YouTubeGoTo's BouttomHight.
+inline constexpr float videoListWidth = 1040;
+inline constexpr float partButtonWidth = 400;
+inline constexpr float scrollbarWidth = 24;
 
+}  // namespace cb::theme
+
+// --- media players and the e-book ---
+namespace cb::theme {
+inline constexpr Color mediaBar = Color::rgba8(38, 70, 83, 235);
+inline constexpr Color mediaButton = Color::rgba8(64, 104, 120);
+inline constexpr Color mediaButtonText = Color::rgba8(255, 255, 255);
+inline constexpr Color sliderTrack = Color::rgba8(255, 255, 255, 90);
+inline constexpr Color sliderFill = Color::rgba8(233, 196, 106);
+inline constexpr Color sliderHandle = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookBackground = Color::rgba8(62, 58, 54);
+inline constexpr Color ebookPage = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookFrame = Color::rgba8(233, 196, 106, 200);
+inline constexpr Color ebookTurnButton = Color::rgba8(38, 70, 83, 200);
+inline constexpr Color ebookMissingText = Color::rgba8(120, 110, 100);
+inline constexpr Color clearBar = Color::rgba8(0, 0, 0, 0);
+inline constexpr int mediaFont = 18;
+inline constexpr int ebookCounterFont = 26;
+inline constexpr int ebookTurnFont = 40;
+inline constexpr int ebookMissingFont = 48;
+inline constexpr float mediaBarHeight = 76;
 }  // namespace cb::theme

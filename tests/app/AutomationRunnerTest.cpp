@@ -250,6 +250,44 @@ TEST_F(AutomationRunnerTest, AFalseExpectationFailsWithItsLine) {
     }
 }
 
+TEST_F(AutomationRunnerTest, ExpectLogReadsTheLogWindowAndReportsAMarkThatLeftIt) {
+    struct Restore {
+        ~Restore() { Log::setWindow(Log::kWindowLines, Log::kWindowBytes); }
+    } restore;
+    Log::setWindow(4);
+    Log::clear();
+    AutomationRunner runner(t.engine());
+    auto exec = [&](const std::string& line) {
+        auto parsed = parseScript(line);
+        EXPECT_TRUE(parsed.ok()) << line;
+        return runner.execute(parsed.script.commands.at(0));
+    };
+    auto write = [](int from, int to) {
+        for (int i = from; i < to; ++i) Log::debug("line " + std::to_string(i));
+    };
+    const auto gone = [](size_t mark, size_t first) {
+        return "the lines after the previous match have left the debug log, which keeps the last 4 lines (line " +
+               std::to_string(mark) + " is older than line " + std::to_string(first) + ")";
+    };
+
+    write(0, 10);  // the window holds lines 6 to 9
+    EXPECT_EQ(exec("expect-log line 9"), gone(0, 6)) << "the start of the log has left the window";
+    EXPECT_EQ(exec("expect-no-log line 1"), gone(0, 6));
+    runner.setLogMark(7);
+    EXPECT_EQ(exec("expect-log line 8"), std::nullopt);
+    EXPECT_EQ(runner.logMark(), 9u) << "marks count lines from the start of the log";
+    EXPECT_EQ(exec("expect-no-log line 8"), std::nullopt);
+    EXPECT_EQ(exec("expect-log line 8"), "no such line was written (lines since the previous match: 'line 9')");
+    EXPECT_EQ(exec("expect-log line 9"), std::nullopt);
+
+    write(10, 14);  // lines 10 to 13: the mark, 10, is still the oldest line kept
+    EXPECT_EQ(exec("expect-no-log line 9"), std::nullopt);
+    EXPECT_EQ(exec("expect-log line 12"), std::nullopt);
+    write(14, 20);  // the window holds 16 to 19; the mark is 13
+    EXPECT_EQ(exec("expect-log line 19"), gone(13, 16));
+    EXPECT_EQ(exec("expect-no-log line 2"), gone(13, 16));
+}
+
 TEST_F(AutomationRunnerTest, QuittingEndsTheFrames) {
     auto problem = run("click QuitButton\nexpect-active GoButton on\nframes 1\n");
     ASSERT_TRUE(problem);

@@ -95,12 +95,20 @@ TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
     auto script = write("ok.script", "frames 1\n");
     auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: InterActive<n>)\n"
+    EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: IntroScene, Main, YouTubeList, CatalogueDebug, "
+                     "InterActive<n>, EBook<n>)\n"
                      "Run coursebook --help for the options.\n");
 }
 
-// The scene the app starts with when none is given.
+// A scene with content of its own to dump and draw.
 const std::string appScene = "InterActive0";
+
+TEST_F(BinaryTest, WithoutASceneTheAppOpensOnTheStartUpVideo) {
+    // One second of frames ends inside the video's one-second preparation wait.
+    auto r = run({"--headless", "--content", (dir / "content").string(), "--dump", (dir / "start.json").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(readFile(dir / "start.json").rfind("[\n  {\n    \"name\": \"IntroCanvas\"", 0), 0u);
+}
 
 TEST_F(BinaryTest, AScriptRunsOnAnAppSceneAndTheDumpIsWrittenAtExit) {
     auto ok = write("ok.script", "frames 2\ndump " + (dir / "during.json").string() + "\n");

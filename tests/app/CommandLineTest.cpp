@@ -13,7 +13,7 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.contentDir, "");
-    EXPECT_EQ(o.scene, "InterActive0");
+    EXPECT_EQ(o.scene, "IntroScene");
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.fps, 60);
     EXPECT_EQ(o.width, 1440);

@@ -40,8 +40,8 @@ protected:
             .width = width, .height = height, .contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
     }
     // A pack in memory; files are named with their extension ("xml/UnitsData.xml").
-    MemoryProvider& useMemoryPack() {
-        t = std::make_unique<test::TestEngine>();
+    MemoryProvider& useMemoryPack(int width = 1440, int height = 900) {
+        t = std::make_unique<test::TestEngine>(test::TestEngine::Options{.width = width, .height = height});
         return t->memory();
     }
 
@@ -87,6 +87,7 @@ protected:
     }
     static bool shown(const Ref<Button>& b) { return b && b->go().activeInHierarchy(); }
     static bool shown(const Ref<Element>& e) { return e && e->activeInHierarchy(); }
+    static bool shown(const Ref<Text>& l) { return l && l->go().activeInHierarchy(); }
 
     // Lesson buttons of unit u (from 1) that are active.
     int shownLessonButtons(int unit) const {

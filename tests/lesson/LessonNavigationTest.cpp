@@ -204,6 +204,39 @@ TEST_F(LessonNavigationTest, UnloadReleasesTheLessonPictures) {
     EXPECT_FALSE(Resources::isCached(Resources::Kind::Texture, lessonPath("P_1_1")));
 }
 
+// The step picture and the pictures of a question step are released with the lesson: no
+// display keeps one, so nothing of the closed lesson stays in memory.
+TEST_F(LessonNavigationTest, UnloadLeavesNoPictureOnAnyDisplay) {
+    struct Case {
+        ParagraphDef paragraph;
+        std::vector<std::string> pictures;
+    };
+    const std::vector<Case> cases = {
+        {{"MCQ", "Pick", {{"Which?", "IS_IMAGE_SBR_b_SBR_c"}}}, {"P_1_1", "P_1_1_1", "P_1_1_2", "P_1_1_3"}},
+        {{"MCH", "Match", {{"Pairs", "IS_IMAGE_SBR_b_SBR_IS_IMAGE_SBR_d"}}}, {"P_1_1", "P_1_1_U1", "P_1_1_D2"}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& leaf : c.pictures) addPicture(leaf, 40, 40);
+        start(std::vector<ParagraphDef>{c.paragraph});
+        std::vector<std::weak_ptr<Texture>> held;
+        auto collect = [&](RawImage* img) {
+            if (img && img->texture) held.push_back(img->texture);
+        };
+        collect(player->ImageContainerComponent.get());
+        for (auto& r : player->ChoosesImageComponnetArray) collect(r.get());
+        for (auto& r : player->ConnectRawImageArray) collect(r.get());
+        ASSERT_EQ(held.size(), c.pictures.size()) << c.paragraph.type;
+
+        player->UnloadLesson();
+        EXPECT_FALSE(player->ImageContainerComponent->texture);
+        EXPECT_FALSE(player->ImageContainerComponent_FullScreen->texture);
+        for (auto& r : player->ChoosesImageComponnetArray) EXPECT_FALSE(r->texture);
+        for (auto& r : player->ConnectRawImageArray) EXPECT_FALSE(r->texture);
+        Resources::UnloadUnusedAssets();
+        for (auto& w : held) EXPECT_TRUE(w.expired()) << c.paragraph.type;
+    }
+}
+
 // The lesson player's entry in the element dump.
 Json dumpedPlayer(const LessonHanderl& player) {
     const Json element = dumpElement(player.go());
@@ -380,6 +413,35 @@ TEST_F(AutoPlayTest, AWaitPendingWhenTheLessonChangesDoesNotMoveTheNewLesson) {
     start(normalParagraphs({2, 2}));
     runFrames(60 * 6);  // the old wait ends at about 5 s
     EXPECT_EQ(player->CurrentStep, 1);
+}
+
+// Lesson A's first step has no narration, so its wait starts at once and ends about 305
+// frames after its start; 110 frames in, the learner switches to lesson B, whose first step
+// narrates for less or for longer than what is left of that wait. Each step of B moves on 5 s
+// after its own narration, never when A's wait ends.
+TEST_F(AutoPlayTest, AWaitBelongsToTheLessonItWasStartedIn) {
+    struct Case {
+        double narration;  // seconds of lesson B's title narration
+    };
+    for (Case c : {Case{1.0}, Case{4.0}}) {
+        start(normalParagraphs({3}));
+        runFrames(110);
+        ASSERT_EQ(player->CurrentIDBeforWating, 0);  // A's wait runs
+        player->UnloadLesson();
+        addClip("T", c.narration);
+        start(normalParagraphs({3}));
+        const int narrationFrames = int(c.narration * 60);
+        // 1 frame to load the title clip, the clip, a frame for each of the 2 missing clips
+        // (the end noticed in the last), 1 for the lesson player to see it, the 300-frame wait.
+        EXPECT_EQ(stepChangeAfter(2000), 1 + narrationFrames + 2 + 1 + 300) << c.narration;
+        ASSERT_EQ(player->CurrentStep, 2);
+        // Step 2's one clip is missing: 1 + 1 + 1 + 300, as if no lesson had come before.
+        EXPECT_EQ(stepChangeAfter(2000), 303) << c.narration;
+        EXPECT_EQ(player->CurrentStep, 3);
+        player->UnloadLesson();
+        provider->remove(lessonPath("T") + ".wav");
+        Resources::UnloadUnusedAssets();  // the next case's clip is a new one
+    }
 }
 
 class SlowAutoPlayTest : public AutoPlayTest {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "lesson/LessonText.h"
 #include "lesson/StepPictureLoader.h"
+#include "platform/text/StringUtil.h"
 #include "LessonTestScene.h"
 
 using namespace cb;
@@ -193,7 +197,87 @@ TEST(StepPictureLoaderTest, GivesWhatLoadingOneAfterAnotherGives) {
     Resources::setProvider(nullptr);
 }
 
+// Content far past any book: capped with one line, the model consistent, the cost bounded.
+Strings capLines() {
+    Strings out;
+    for (auto& l : Log::lines())
+        if (l.find("; only the first ") != std::string::npos) out.push_back(l);
+    return out;
+}
+
+std::string manyPieces(int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += (i ? "_SBR_" : "") + std::string("c") + std::to_string(i);
+    return s;
+}
+
+TEST_F(LessonReaderTest, AMultipleChoiceStepOfAHundredThousandPiecesKeepsTheCapAndDrawsLittle) {
+    std::mt19937 gen(5);
+    size_t draws = 0;
+    Random::setSource([&](int lo, int hi) {
+        ++draws;
+        return lo + int(gen() % uint32_t(hi - lo));
+    });
+    Log::clear();
+    start(std::vector<ParagraphDef>{{"MCQ", "Choose", {{"q", manyPieces(100000)}}},
+                                    {"MCH", "Match", {{"m", manyPieces(3000)}}}});
+    Random::setSource(nullptr);
+    // The drawing of 100,000 pieces by rejection alone takes over a million draws.
+    EXPECT_LT(draws, size_t(30000));
+    ASSERT_EQ(player->AnswersTextForParagraphes_2D_List.size(), 2u);
+    EXPECT_EQ(player->AnswersTextForParagraphes_2D_List[0][0], manyPieces(maxAnswerPieces));
+    EXPECT_EQ(split(player->RandomIdsForMCQChoswes_2D_List[0][0], "_SBR_").size(), size_t(maxAnswerPieces));
+    // The matching step keeps its first pairs: c0..c499 and c1500..c1999.
+    const auto kept = split(player->AnswersTextForParagraphes_2D_List[1][0], "_SBR_");
+    ASSERT_EQ(kept.size(), size_t(maxAnswerPieces));
+    EXPECT_EQ(kept[499], "c499");
+    EXPECT_EQ(kept[500], "c1500");
+    EXPECT_EQ(split(player->RandomIdsForConnectPartes_2D_List[1][0], "_SBR_").size(), size_t(maxAnswerPieces));
+    EXPECT_EQ(capLines(),
+              (Strings{"Paragraph 1 step 1 has 100000 answer pieces; only the first 1000 are kept",
+                       "Paragraph 2 step 1 has 3000 answer pieces; only the first 1000 are kept"}));
+}
+
+TEST_F(LessonReaderTest, ALessonPastTheCapsReadsTheFirstParagraphsAndSteps) {
+    struct Case {
+        std::vector<int> steps;  // step counts of the paragraphs
+        int32_t paragraphs, totalSteps;
+        Strings lines;
+    };
+    const std::string tooManySteps = "The lesson has more than 1000 steps; only the first 1000 are read";
+    const Case cases[] = {
+        {std::vector<int>(size_t(maxLessonParagraphs), 1), maxLessonParagraphs, maxLessonParagraphs, {}},
+        {std::vector<int>(size_t(maxLessonParagraphs) + 500, 0), maxLessonParagraphs, 0,
+         {"The lesson has 1500 paragraphs; only the first 1000 are read"}},
+        {{1500}, 1, maxLessonSteps, {tooManySteps}},
+        {{600, 600, 3}, 3, maxLessonSteps, {tooManySteps}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.steps.size()) + " paragraphs, the first of " + std::to_string(c.steps[0]) +
+                     " steps");
+        if (player->LessonXml) player->UnloadLesson();
+        Log::clear();
+        start(normalParagraphs(c.steps));
+        EXPECT_EQ(player->CountOfParagraphes, c.paragraphs);
+        EXPECT_EQ(player->TotalSteps, c.totalSteps);
+        EXPECT_EQ(player->randomParagraphsIIDsList.size(), size_t(c.paragraphs));
+        ASSERT_EQ(player->AllSubTextTXT_2D_List.size(), size_t(c.paragraphs));
+        int32_t sum = 0;
+        for (size_t d = 0; d < size_t(c.paragraphs); ++d) {
+            const size_t count = size_t(player->NumberOfTextPartesForEachParagraph_Array[d]);
+            sum += int32_t(count);
+            EXPECT_EQ(player->AllSubTextTXT_2D_List[d].size(), count);
+            EXPECT_EQ(player->AnswersTextForParagraphes_2D_List[d].size(), count);
+            EXPECT_EQ(player->RandomIdsForMCQChoswes_2D_List[d].size(), count);
+            EXPECT_EQ(player->ImageForParagraphes_2D_List[d].size(), count);
+        }
+        EXPECT_EQ(sum, c.totalSteps);
+        EXPECT_EQ(capLines(), c.lines);
+    }
+}
+
 }  // namespace
+
 
 namespace {
 

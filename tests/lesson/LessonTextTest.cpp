@@ -185,4 +185,79 @@ TEST_F(LessonTextTest, ResourcePathScheme) {
     EXPECT_EQ(LessonPaths({"units", 12, 10}).stepPicture("xml", 10, 12), "xml/units/unit12/lesson10/P_10_12");
 }
 
+// The shuffles as first written: a linear search of the array for every draw, and a pool that
+// shifts its tail at every removal. The faster forms must give the very same results.
+std::vector<int32_t> searchShuffle(int32_t n) {
+    std::vector<int32_t> arr(size_t(n), -1);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t drawn;
+        do {
+            drawn = Random::Range(0, n);
+        } while (std::find(arr.begin(), arr.end(), drawn) != arr.end());
+        arr[size_t(i)] = drawn;
+    }
+    return arr;
+}
+std::vector<int32_t> poolShuffle(int32_t n) {
+    std::vector<int32_t> pool(static_cast<size_t>(n)), out;
+    std::iota(pool.begin(), pool.end(), 0);
+    for (int32_t i = 0; i < n; ++i) {
+        int32_t at = Random::Range(0, int32_t(pool.size()));
+        out.push_back(pool[size_t(at)]);
+        pool.erase(pool.begin() + at);
+    }
+    return out;
+}
+
+TEST_F(LessonTextTest, ShufflesGiveTheSameOrdersAsTheSearchingShufflesForTheSameSeed) {
+    for (uint32_t seed : {1u, 2u, 7u, 12345u}) {
+        for (int32_t n : {1, 2, 3, 4, 6, 9, 17, 64, 257, 1000}) {
+            Random::seed(seed);
+            const auto expected = searchShuffle(n);
+            Random::seed(seed);
+            EXPECT_EQ(GenerateRandomIntArray(n, -1), expected) << "seed " << seed << ", " << n << " pieces";
+
+            Random::seed(seed);
+            const auto expectedOrder = poolShuffle(n);
+            Random::seed(seed);
+            std::optional<std::vector<int32_t>> order = std::vector<int32_t>{};
+            GenerateRandumUniqeIntArray(order, 0, n, n);
+            EXPECT_EQ(order, expectedOrder) << "seed " << seed << ", " << n << " paragraphs";
+        }
+    }
+}
+
+TEST_F(LessonTextTest, AnAnswerPastTheCapKeepsItsFirstPiecesWithOneLine) {
+    auto pieces = [](int from, int to) {
+        std::string s;
+        for (int i = from; i < to; ++i) s += (i > from ? "_SBR_" : "") + std::to_string(i);
+        return s;
+    };
+    struct Case {
+        std::string what, answer;
+        bool matching;
+        std::string kept;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"a few pieces", "A_SBR_B_SBR_", false, "A_SBR_B_SBR_", false},
+        {"exactly the cap", pieces(0, maxAnswerPieces), false, pieces(0, maxAnswerPieces), false},
+        {"one past the cap", pieces(0, maxAnswerPieces + 1), false, pieces(0, maxAnswerPieces), true},
+        {"a hundred thousand", pieces(0, 100000), false, pieces(0, maxAnswerPieces), true},
+        // Rows of 1500: pieces 0..1499 and 1500..2999; the first 500 pairs stay together.
+        {"matching rows", pieces(0, 3000), true,
+         pieces(0, maxAnswerPieces / 2) + "_SBR_" + pieces(1500, 1500 + maxAnswerPieces / 2), true},
+        {"matching at the cap", pieces(0, maxAnswerPieces), true, pieces(0, maxAnswerPieces), false},
+    };
+    for (const auto& c : cases) {
+        Log::clear();
+        EXPECT_EQ(capAnswerPieces(c.answer, c.matching, 3, 2), c.kept) << c.what;
+        const size_t count = split(c.answer, "_SBR_").size();
+        EXPECT_EQ(Log::lines(), c.cut ? std::vector<std::string>{"Paragraph 3 step 2 has " + std::to_string(count) +
+                                                                  " answer pieces; only the first 1000 are kept"}
+                                      : std::vector<std::string>{})
+            << c.what;
+    }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "catalogue/CatalogueScene.h"
+#include "lesson/LessonTestScene.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Outline.h"
@@ -293,6 +294,170 @@ INSTANTIATE_TEST_SUITE_P(Windows, InterActiveWindowTest,
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
+
+// A question step that also has a step picture: the picture choices or the matching slots,
+// the picture and the text are all seen, none over another, on every window shape; the next
+// ordinary step has its picture where it always is.
+class StepPictureWithPanelTest : public CatalogueScene, public ::testing::WithParamInterface<Window> {};
+
+TEST_P(StepPictureWithPanelTest, PictureTextAndPanelAreAllSeen) {
+    auto& pack = useMemoryPack(GetParam().width, GetParam().height);
+    pack.addText("xml/UnitsData.xml", catalogueXml({"<U_Name>Review</U_Name>"}));
+    const std::string folder = "xml/units/unit1/lesson1/";
+    for (int p = 1; p <= 5; ++p) pack.addTexture(folder + "P_" + std::to_string(p) + "_1.png", 640, 480);
+    for (int k = 1; k <= 6; ++k) {
+        pack.addTexture(folder + "P_2_1_" + std::to_string(k) + ".png", 100, 100);
+        pack.addTexture(folder + "P_3_1_U" + std::to_string(k) + ".png", 100, 100);
+        pack.addTexture(folder + "P_3_1_D" + std::to_string(k) + ".png", 100, 100);
+    }
+    pack.addText(folder + "data.xml",
+                 lessonXml({{"NRL", "Look", {{"A farm."}}},
+                            {"MCQ", "Which one?", {{"Look at the farm, then pick the cow.", "IS_IMAGE_SBR_b_SBR_c_SBR_d_SBR_e_SBR_f"}}},
+                            {"MCH", "Match", {{"Match the pictures.", "IS_IMAGE_SBR_b_SBR_c_SBR_d_SBR_e_SBR_IS_IMAGE_SBR_h_SBR_i_SBR_j_SBR_k"}}},
+                            {"MCH", "Match", {{"Match the words.", "Cat_SBR_Dog_SBR_Cow_SBR_Kitten_SBR_Puppy_SBR_Calf"}}},
+                            {"NRL", "Again", {{"The farm again."}}}}));
+    start();
+    tap(app->UnitsButtonsArray[0]);
+    player->AoutPToggleCom->setIsOn(false);
+    frames(2);
+    const Rect usual = player->ImageContainer->worldRect();
+    const Rect area = find("StepArea")->worldRect();
+    const float k = Canvas::scaleFactor();
+
+    for (int step = 2; step <= 4; ++step) {
+        frames(player->NumberofFrameWaitttingAfterNextParagraph);
+        press(player->NextParagraphButton);
+        frames(2);
+        ASSERT_EQ(player->CurentStepText->text, std::to_string(step) + " - 5");
+        std::vector<std::pair<std::string, Rect>> seen = {{"picture", player->ImageContainer->worldRect()},
+                                                          {"text", player->ParegraphSubTextObject->go().worldRect()}};
+        ASSERT_TRUE(player->ImageContainer->activeInHierarchy()) << step;
+        for (auto& r : player->ChoosesImageComponnetArray)
+            if (r->go().activeInHierarchy()) seen.emplace_back(r->go().name, r->go().worldRect());
+        for (auto& r : player->ConnectRawImageArray)
+            if (r->go().activeInHierarchy()) seen.emplace_back(r->go().name, r->go().worldRect());
+        ASSERT_EQ(seen.size(), step == 3 ? 12u : 8u) << step;  // 6 choices, 5 pairs, 3 pairs
+        for (size_t i = 0; i < seen.size(); ++i) {
+            EXPECT_TRUE(within(seen[i].second, area)) << step << " " << seen[i].first;
+            for (size_t j = i + 1; j < seen.size(); ++j)
+                EXPECT_FALSE(overlap(seen[i].second, seen[j].second))
+                    << "step " << step << ": " << seen[i].first << " / " << seen[j].first;
+        }
+        // Smaller, but still a picture to look at, with its shape kept.
+        const Rect pic = seen[0].second;
+        EXPECT_GE(pic.height, 0.75f * player->OrignalPicHight * k) << step;
+        EXPECT_NEAR(pic.width / pic.height, 640.f / 480.f, 0.01f) << step;
+        // The text keeps its size.
+        EXPECT_NEAR(seen[1].second.height, player->OrigianlSubTextHeight * k, 0.5f) << step;
+    }
+    frames(player->NumberofFrameWaitttingAfterNextParagraph);
+    press(player->NextParagraphButton);
+    frames(2);
+    const Rect again = player->ImageContainer->worldRect();
+    EXPECT_NEAR(again.x, usual.x, 0.5f);
+    EXPECT_NEAR(again.y, usual.y, 0.5f);
+    EXPECT_NEAR(again.width, usual.width, 0.5f);
+    EXPECT_NEAR(again.height, usual.height, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, StepPictureWithPanelTest,
+                         ::testing::Values(Window{1440, 900}, Window{1024, 768}, Window{1920, 1080},
+                                           Window{800, 1280}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// 40 units, the first of 40 lessons: every unit button is reached with the mouse wheel and
+// every lesson button by dragging the list, as a learner would, and then clicked. The columns
+// stay as they are (the first eight in the first column, the rest in the second).
+class LongCatalogueListTest : public CatalogueScene {
+protected:
+    void SetUp() override {
+        CatalogueScene::SetUp();
+        auto& pack = useMemoryPack();
+        std::vector<std::string> units;
+        for (int u = 1; u <= 40; ++u) {
+            std::string x = "<U_Name>Unit " + std::to_string(u) + "</U_Name>";
+            for (int j = 1; j <= (u == 1 ? 40 : 2); ++j)
+                x += "<Lesson" + std::to_string(j) + ">Lesson " + std::to_string(j) + "</Lesson" + std::to_string(j) + ">";
+            units.push_back(x);
+        }
+        pack.addText("xml/UnitsData.xml", catalogueXml(units));
+        start();
+        frames(1);
+        view = find("CatalogueListView");
+        ASSERT_NE(view, nullptr);
+    }
+    bool inView(const Ref<Button>& b) const {
+        const Rect r = b->go().worldRect(), v = view->worldRect();
+        return r.y >= v.y - 0.5f && r.max().y <= v.max().y + 0.5f;
+    }
+    void wheelDown() {
+        auto& in = t->backend().input();
+        in.position = test::TestEngine::centreOf(*view);
+        in.wheel = -1;
+        frames(1);
+        in.wheel = 0;
+    }
+    void dragUp(float by) {
+        const Vec2 from = test::TestEngine::centreOf(*view);
+        t->press(from);
+        for (int i = 1; i <= 4; ++i) t->moveTo(from + Vec2{0, by * float(i) / 4});
+        t->release(from + Vec2{0, by});
+    }
+    Element* view = nullptr;
+};
+
+TEST_F(LongCatalogueListTest, EveryUnitIsReachedWithTheWheel) {
+    EXPECT_TRUE(find("CatalogueListScrollbar")->activeInHierarchy());
+    for (int u = 1; u <= 40; ++u) {
+        const Ref<Button>& b = app->UnitsButtonsArray[size_t(u - 1)];
+        EXPECT_EQ(b->go().parent(), u <= 8 ? app->BouttonUnitsPanelPart1.get() : app->BouttonUnitsPanelPart2.get());
+        for (int i = 0; i < 100 && !inView(b); ++i) wheelDown();
+        ASSERT_TRUE(inView(b)) << "unit " << u;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on unit " + std::to_string(u)), lines.end())
+            << "unit " << u;
+        ASSERT_EQ(app->CurrentApplicationCase, 1);
+        tap(app->BackButton);
+        ASSERT_EQ(app->CurrentApplicationCase, 0);
+    }
+}
+
+TEST_F(LongCatalogueListTest, EveryLessonIsReachedByDraggingTheList) {
+    tap(app->UnitsButtonsArray[0]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    for (int j = 1; j <= 40; ++j) {
+        const Ref<Button>& b = app->LessonsButtons2DimList[0][size_t(j - 1)];
+        for (int i = 0; i < 100 && !inView(b); ++i) {
+            const size_t mark = t->logMark();
+            dragUp(150);
+            // A drag scrolls and clicks nothing.
+            for (const auto& line : t->logSince(mark)) ASSERT_EQ(line.rfind("Button clicked", 0), std::string::npos);
+        }
+        ASSERT_TRUE(inView(b)) << "lesson " << j;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on Lesson " + std::to_string(j) + "Lesson " +
+                                                             std::to_string(j) + " in unit 1"),
+                  lines.end())
+            << "lesson " << j;
+    }
+}
+
+// Opening a unit shows its lessons from the top, whatever the unit list was scrolled to.
+TEST_F(LongCatalogueListTest, AListJustShownStartsAtItsTop) {
+    for (int i = 0; i < 100 && !inView(app->UnitsButtonsArray[39]); ++i) wheelDown();
+    ASSERT_FALSE(inView(app->UnitsButtonsArray[0]));
+    tap(app->UnitsButtonsArray[39]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    EXPECT_TRUE(inView(app->LessonsButtons2DimList[39][0]));
+}
 
 TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
     frames(1);

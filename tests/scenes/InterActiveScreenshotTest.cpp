@@ -28,7 +28,9 @@ struct Ink {
     int lines = 0;
     int left = 0, right = -1;  // columns, in pixels from the left
 };
-Ink whiteInk(const RgbaImage& img, const Rect& world) {
+// The ink of a label: pixels that `isInk` picks inside the world rectangle.
+template <class F>
+Ink inkOf(const RgbaImage& img, const Rect& world, F isInk) {
     // World rectangles count from the bottom; picture rows from the top.
     const int x0 = int(std::ceil(world.x)), x1 = int(world.max().x) - 1;
     const int y0 = img.height - int(world.max().y), y1 = img.height - int(std::ceil(world.y)) - 1;
@@ -39,7 +41,7 @@ Ink whiteInk(const RgbaImage& img, const Rect& world) {
         bool row = false;
         for (int x = std::max(0, x0); x <= std::min(x1, img.width - 1); ++x) {
             const uint8_t* p = &img.pixels[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
-            if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+            if (isInk(p)) {
                 row = true;
                 ink.left = std::min(ink.left, x);
                 ink.right = std::max(ink.right, x);
@@ -50,48 +52,78 @@ Ink whiteInk(const RgbaImage& img, const Rect& world) {
     }
     return ink;
 }
+Ink whiteInk(const RgbaImage& img, const Rect& world) {
+    return inkOf(img, world, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; });
+}
+// Dark text on the light lesson background.
+Ink darkInk(const RgbaImage& img, const Rect& world) {
+    return inkOf(img, world, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 450; });
+}
 
 class InterActiveLabelsTest : public CatalogueScene {};
 
-// A phrase that took two lines of a choice button and a word that broke in two in a matching
-// slot are each shown on one line, inside their control.
-TEST_F(InterActiveLabelsTest, LongChoicesAndSlotWordsStayOnOneLine) {
+// Long labels of choices and matching slots break between words onto further lines, shrink
+// when those do not fit, and a word wider than its control shrinks: every label is drawn
+// inside its control, in the lines it should take. The header takes two lines.
+TEST_F(InterActiveLabelsTest, LongLabelsWrapThenShrinkInsideTheirControls) {
     auto& pack = useMemoryPack();
     pack.addText("xml/UnitsData.xml", catalogueXml({"<U_Name>Words</U_Name>"}));
-    ParagraphDef choices{"MCQ", "Where is it?", {{"The cup is...", "On the kitchen table_SBR_Up_SBR_Grandmother"}}};
-    ParagraphDef match{"MCH", "Match", {{"Animals", "Hippopotamus_SBR_Cat_SBR_Calf_SBR_Kitten"}}};
+    const std::string longHeader = "A header that an author wrote far too long for one line of the lesson screen";
+    ParagraphDef choices{"MCQ", longHeader,
+                         {{"The cup is...", "On the kitchen table_SBR_Up_SBR_The children play in the garden_SBR_"
+                                            "Extraordinarily"}}};
+    ParagraphDef match{"MCH", "Match", {{"Animals", "Hippopotamus_SBR_The children play in the garden_SBR_Calf_SBR_Kitten"}}};
     pack.addText("xml/units/unit1/lesson1/data.xml", lessonXml({choices, match}));
     start();
     tap(app->UnitsButtonsArray[0]);
     player->AoutPToggleCom->setIsOn(false);
-    frames(2);
+    t->runSeconds(1.2);  // the header has faded in
 
-    auto expectOneLine = [&](Element& control, const std::string& text) {
+    auto expectInside = [&](Element& control, const std::string& text, int lines) {
         Text* label = control.findInChildren<Text>(true);
         ASSERT_NE(label, nullptr);
         ASSERT_EQ(label->text, text);
-        EXPECT_TRUE(label->resizeTextForBestFit);
-        EXPECT_EQ(label->horizontalOverflow, HorizontalWrapMode::Overflow);
         const Rect r = control.worldRect();
         const Ink ink = whiteInk(render(t->scene()), r);
-        EXPECT_EQ(ink.lines, 1) << text;
+        EXPECT_EQ(ink.lines, lines) << text;
         EXPECT_GT(ink.left, r.x) << text;
         EXPECT_LT(ink.right, r.max().x) << text;
     };
-    Element* longChoice = nullptr;
-    for (auto& b : player->ChoosesTextBTNArray)
-        if (b->activeInHierarchy() && b->findInChildren<Text>(true)->text == "On the kitchen table") longChoice = b.get();
-    ASSERT_NE(longChoice, nullptr);
-    expectOneLine(*longChoice, "On the kitchen table");
+    auto choiceShowing = [&](const std::string& text) -> Element& {
+        for (auto& b : player->ChoosesTextBTNArray)
+            if (b->activeInHierarchy() && b->findInChildren<Text>(true)->text == text) return *b;
+        ADD_FAILURE() << "no choice shows " << text;
+        return *player->ChoosesTextBTNArray[0];
+    };
+    const struct {
+        std::string text;
+        int lines;
+    } choiceCases[] = {
+        {"Up", 1},
+        {"On the kitchen table", 2},             // fits one line only smaller: it wraps instead
+        {"The children play in the garden", 2},  // two lines, smaller
+        {"Extraordinarily", 1},                  // one word wider than the button: smaller, whole
+    };
+    for (const auto& c : choiceCases) expectInside(choiceShowing(c.text), c.text, c.lines);
+
+    const Rect header = player->HeaderTextObject->go().worldRect();
+    const Ink headerInk = darkInk(render(t->scene()), header);
+    EXPECT_EQ(headerInk.lines, 2);
+    EXPECT_GT(headerInk.left, header.x);
+    EXPECT_LT(headerInk.right, header.max().x);
 
     frames(player->NumberofFrameWaitttingAfterNextParagraph);
     press(player->NextParagraphButton);
     frames(2);
-    Element* slot = nullptr;
-    for (auto& label : player->ConnectTextArray)
-        if (label->go().activeInHierarchy() && label->text == "Hippopotamus") slot = label->go().parent();
-    ASSERT_NE(slot, nullptr);
-    expectOneLine(*slot, "Hippopotamus");
+    auto slotShowing = [&](const std::string& text) -> Element& {
+        for (auto& label : player->ConnectTextArray)
+            if (label->go().activeInHierarchy() && label->text == text) return *label->go().parent();
+        ADD_FAILURE() << "no slot shows " << text;
+        return player->ConnectRawImageArray[0]->go();
+    };
+    expectInside(slotShowing("Hippopotamus"), "Hippopotamus", 1);
+    expectInside(slotShowing("The children play in the garden"), "The children play in the garden", 4);
+    expectInside(slotShowing("Kitten"), "Kitten", 1);
 }
 
 // The screens on small windows: 576 x 360 is the reference canvas at 0.4; 480 x 360 is 4:3.

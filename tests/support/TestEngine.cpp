@@ -8,9 +8,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
+#include "scenes/SceneRegistry.h"
 
 namespace cb::test {
 
@@ -38,6 +40,8 @@ TestEngine::TestEngine(Options o) {
     Screen::reset();
     Random::setSource(nullptr);
     Random::seed(1);
+    registerAppComponents();
+    VideoPlayer::setPrepareDelay(0);
     engine_ = createEngine({.contentDir = o.contentDir,
                             .headless = true,
                             .fps = o.fps,
@@ -58,6 +62,7 @@ TestEngine::~TestEngine() {
     for (auto& name : loaded_) testBuilders().erase(name);
     Resources::setProvider(nullptr);
     Application::reset();
+    VideoPlayer::setPrepareDelay(0);
 }
 
 Scene& TestEngine::load(std::function<void(Scene&)> build, const std::string& name) {
@@ -85,11 +90,7 @@ void TestEngine::runSeconds(double seconds) {
 
 size_t TestEngine::logMark() const { return Log::count(); }
 
-std::vector<std::string> TestEngine::logSince(size_t mark) const {
-    auto all = Log::lines();
-    if (mark >= all.size()) return {};
-    return {all.begin() + std::ptrdiff_t(mark), all.end()};
-}
+std::vector<std::string> TestEngine::logSince(size_t mark) const { return Log::since(mark); }
 
 void TestEngine::press(Vec2 ref) {
     backend_->input().position = Canvas::referenceToScreen(ref);

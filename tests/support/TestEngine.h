@@ -15,7 +15,8 @@ namespace cb::test {
 
 // The harness of subsystem tests: the app's headless engine (UI and media systems, the
 // "Opening URL: <address>" log line of the headless URL opener) with fresh global state
-// (log capture, time, screen, application, random seed 1, input) and resources from an
+// (log capture, time, screen, application, random seed 1, input, video preparing at the
+// next frame) and resources from an
 // in-memory provider, or from a folder when one is given.
 //
 //   TestEngine t;

@@ -1,6 +1,11 @@
 #include "platform/media/FfmpegCommon.h"
 
+#include <cstring>
 #include <mutex>
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 namespace cb::detail {
 
@@ -48,6 +53,22 @@ int openDecoder(AVCodecContext* codec, const AVCodec* decoder, const AVStream* s
     if (rc < 0) return rc;
     codec->pkt_timebase = stream->time_base;
     return avcodec_open2(codec, decoder, nullptr);
+}
+
+int swsColorspaceOf(const AVFrame* frame) {
+    static_assert(sizeof(frame->colorspace) == sizeof(int));
+    int value = 0;
+    std::memcpy(&value, &frame->colorspace, sizeof value);
+    switch (value) {
+        case AVCOL_SPC_BT709: return SWS_CS_ITU709;
+        case AVCOL_SPC_FCC: return SWS_CS_FCC;
+        case AVCOL_SPC_BT470BG: return SWS_CS_ITU601;
+        case AVCOL_SPC_SMPTE170M: return SWS_CS_SMPTE170M;
+        case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
+        default: return SWS_CS_DEFAULT;
+    }
 }
 
 std::optional<double> statedSeconds(const AVFormatContext* format, const AVStream* stream) {

@@ -38,6 +38,10 @@ void discardOtherStreams(AVFormatContext* format, int keep);
 // Sets the codec up from the stream and opens it; an FFmpeg result code.
 int openDecoder(AVCodecContext* codec, const AVCodec* decoder, const AVStream* stream);
 
+// The SWS_CS_* matrix for a decoded picture. Decoders may store any number a stream names
+// in frame->colorspace, also none of AVColorSpace; the field is read as the integer it holds.
+int swsColorspaceOf(const AVFrame* frame);
+
 // The length the container states, stream first; nullopt when it states none.
 std::optional<double> statedSeconds(const AVFormatContext* format, const AVStream* stream);
 

@@ -202,7 +202,7 @@ struct VideoDecoder::Impl {
         deliveredIndex = -1;
         if (!scaler) return fail(path + ": cannot convert its pictures to RGBA");
         // Honour the stream's colour matrix and range; without this, BT.709 videos look off.
-        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(frame->colorspace),
+        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(swsColorspaceOf(frame)),
                                  frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
                                  1, 0, 1 << 16, 1 << 16);
         lastPixels.resize(static_cast<size_t>(info.width) * info.height * 4);

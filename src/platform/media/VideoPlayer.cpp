@@ -13,6 +13,7 @@ namespace {
 constexpr double kFrameEpsilon = 1e-6;
 
 bool gDecodePictures = false;
+double gPrepareDelay = 0;
 
 std::vector<VideoPlayer*>& registry() {
     static std::vector<VideoPlayer*> players;
@@ -30,6 +31,8 @@ const std::vector<VideoPlayer*>& VideoPlayer::all() { return registry(); }
 
 void VideoPlayer::setDecodePictures(bool on) { gDecodePictures = on; }
 bool VideoPlayer::decodePictures() { return gDecodePictures; }
+void VideoPlayer::setPrepareDelay(double seconds) { gPrepareDelay = seconds > 0 ? seconds : 0; }
+double VideoPlayer::prepareDelay() { return gPrepareDelay; }
 
 void VideoPlayer::updatePicture() {
     if (!gDecodePictures || !prepared_ || !texture_) return;
@@ -108,6 +111,7 @@ void VideoPlayer::Prepare() {
     }
     if (!clip_ && !urlClip_) return;
     preparing_ = true;
+    preparedFor_ = 0;
 }
 
 void VideoPlayer::finishPrepare() {
@@ -244,7 +248,12 @@ void VideoPlayer::stopAudio(bool rewind) {
 
 void VideoPlayer::tick(double unscaledSeconds) {
     if (preparing_) {
-        // Prepared at the start of the frame after Prepare(); playback moves from the next one.
+        // Prepared at the start of the frame after Prepare() (or once the slow-device delay
+        // has passed, counted from there); playback moves from the next one.
+        if (gPrepareDelay > 0 && preparedFor_ + kFrameEpsilon < gPrepareDelay) {
+            preparedFor_ += unscaledSeconds;
+            return;
+        }
         finishPrepare();
         return;
     }

@@ -17,7 +17,8 @@ namespace cb {
 enum class VideoAudioOutputMode { None, AudioSource };
 
 // Plays a video clip (or a file named by url) into an output texture, with its sound track
-// routed through an AudioSource. Preparing finishes at the start of the next frame. A playing
+// routed through an AudioSource. Preparing finishes at the start of the next frame (later
+// with setPrepareDelay). A playing
 // video moves on by the frame's unscaled time x its frame rate, like its sound, so the two stay
 // in step whatever the time scale.
 class VideoPlayer : public ComponentOf<VideoPlayer> {
@@ -74,6 +75,11 @@ public:
     // default: headless runs need the clock, not the pictures; a screen backend turns it on.
     static void setDecodePictures(bool on);
     static bool decodePictures();
+    // For tests of slow devices: preparing lasts this many seconds of unscaled time, counted
+    // from the frame after Prepare(), instead of ending at the start of the next frame
+    // (0, the default). Negative values count as 0.
+    static void setPrepareDelay(double seconds);
+    static double prepareDelay();
 
     void Start() override;
     void OnDisable() override;
@@ -95,6 +101,7 @@ private:
     std::shared_ptr<Texture> texture_;
     Ref<AudioSource> target_;
     bool preparing_ = false;
+    double preparedFor_ = 0;  // seconds spent preparing, for prepareDelay()
     bool prepared_ = false;
     bool playing_ = false;
     bool paused_ = false;

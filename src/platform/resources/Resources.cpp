@@ -5,11 +5,13 @@
 #endif
 
 #include <map>
+#include <optional>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "platform/core/Log.h"
+#include "platform/resources/TemplateReader.h"
 
 namespace cb {
 
@@ -160,23 +162,32 @@ std::string Resources::resolve(Kind kind, std::string_view path) {
 
 namespace {
 
-std::shared_ptr<TextAsset> loadTextKind(Resources::Kind kind, std::string_view pathView) {
-    if (!checkPath(pathView)) return nullptr;
-    std::string path(pathView);
-    if (auto hit = cached<TextAsset>(kind, path)) return hit;
+// The text of the file of a kind at a path, and the file's name; nothing when there is none.
+std::optional<std::pair<std::string, std::string>> readTextFile(Resources::Kind kind, const std::string& path) {
     auto p = Resources::provider();
-    if (!p) return nullptr;
+    if (!p) return std::nullopt;
     std::string file = resolveWith(*p, kind, path);
-    if (file.empty()) return nullptr;
+    if (file.empty()) return std::nullopt;
     auto bytes = p->read(file);
     if (!bytes) {
         Log::debug("Resources: cannot read " + file);
-        return nullptr;
+        return std::nullopt;
     }
     std::string text(bytes->begin(), bytes->end());
     // A UTF-8 byte order mark is not part of the text.
     if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    return store(kind, path, std::make_shared<TextAsset>(std::move(text), path));
+    return std::make_pair(std::move(text), std::move(file));
+}
+
+std::shared_ptr<TextAsset> loadTextKind(Resources::Kind kind, std::string_view pathView, bool cache) {
+    if (!checkPath(pathView)) return nullptr;
+    std::string path(pathView);
+    if (cache)
+        if (auto hit = cached<TextAsset>(kind, path)) return hit;
+    auto read = readTextFile(kind, path);
+    if (!read) return nullptr;
+    auto asset = std::make_shared<TextAsset>(std::move(read->first), path);
+    return cache ? store(kind, path, std::move(asset)) : asset;
 }
 
 std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std::string& file, const std::string& path) {
@@ -198,10 +209,20 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
 
 }  // namespace
 
-std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) { return loadTextKind(Kind::Text, path); }
+std::shared_ptr<TextAsset> Resources::LoadText(std::string_view path) { return loadTextKind(Kind::Text, path, true); }
 
+// The template kind's cache holds the read trees, so its text is read afresh.
 std::shared_ptr<TextAsset> Resources::LoadTemplateText(std::string_view path) {
-    return loadTextKind(Kind::Template, path);
+    return loadTextKind(Kind::Template, path, false);
+}
+
+std::shared_ptr<ObjectTemplate> Resources::LoadTemplate(std::string_view pathView) {
+    if (!checkPath(pathView)) return nullptr;
+    std::string path(pathView);
+    if (auto hit = cached<ObjectTemplate>(Kind::Template, path)) return hit;
+    auto read = readTextFile(Kind::Template, path);
+    if (!read) return nullptr;
+    return store(Kind::Template, path, TemplateReader::read(read->first, read->second, path));
 }
 
 std::shared_ptr<Texture> Resources::decodeTexture(std::string_view pathView) {
@@ -235,8 +256,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view pathView) {
     return store(Kind::Sprite, path, std::make_shared<Sprite>(texture, path));
 }
 
-std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
-    std::vector<std::shared_ptr<Sprite>> out;
+std::vector<std::string> Resources::SpritePathsUnder(std::string_view folderView) {
+    std::vector<std::string> out;
     if (!folderView.empty() && !checkPath(folderView)) return out;
     auto p = provider();
     if (!p) return out;
@@ -249,10 +270,15 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
                 paths.insert(file.substr(0, file.size() - ext.size()));
                 break;
             }
-    for (const std::string& path : paths) {
-        if (!isSafePath(path)) continue;
+    for (const std::string& path : paths)
+        if (isSafePath(path)) out.push_back(path);
+    return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (const std::string& path : SpritePathsUnder(folderView))
         if (auto sprite = LoadSprite(path)) out.push_back(std::move(sprite));
-    }
     return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/media/AudioClip.h"
 #include "platform/media/VideoClip.h"
+#include "platform/resources/ObjectTemplate.h"
 #include "platform/resources/ResourceProvider.h"
 #include "platform/resources/Sprite.h"
 #include "platform/resources/TextAsset.h"
@@ -35,10 +36,17 @@ public:
     static std::shared_ptr<AudioClip> LoadAudioClip(std::string_view path);
     // Probed (facts only); the pictures are decoded by whoever plays it.
     static std::shared_ptr<VideoClip> LoadVideoClip(std::string_view path);
-    // The XML text of an object template.
+    // The XML text of an object template (not cached: the template asset is).
     static std::shared_ptr<TextAsset> LoadTemplateText(std::string_view path);
+    // The object template read into its element tree (see TemplateReader), cached like any
+    // asset. A template that cannot be used logs one line naming the file and the fault and
+    // gives null, as does a path with no template.
+    static std::shared_ptr<ObjectTemplate> LoadTemplate(std::string_view path);
     // Every sprite under a folder ("" for all), subfolders included, sorted by resource path.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
+    // The resource paths LoadAllSprites would load, without decoding a picture: the same
+    // listing and order, for counting a folder's pictures cheaply.
+    static std::vector<std::string> SpritePathsUnder(std::string_view folder);
 
     // Decodes a texture without touching the cache; safe on any thread.
     static std::shared_ptr<Texture> decodeTexture(std::string_view path);

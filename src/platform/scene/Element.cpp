@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/scene/Canvas.h"
 #include "platform/scene/Engine.h"
@@ -197,6 +198,9 @@ Element* Element::clone(Element* newParent) const {
 
     Element* raw = tree.get();
     Scene* s = newParent ? newParent->scene_ : scene_;
+    // A tree outside any scene (a template) is copied into the running one.
+    if (!s && Engine::current()) s = &Engine::current()->scene();
+    if (!s) throw std::logic_error("Element::clone: there is no scene to copy " + name + " into");
     raw->parent_ = newParent;
     if (newParent)
         newParent->children_.push_back(std::move(tree));
@@ -228,7 +232,8 @@ void Element::markDestroyed() {
 void Element::SetActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;
-    propagateActive(parent_ ? parent_->activeInHierarchy_ : true);
+    // An element outside any scene (a template's tree) is never active in the hierarchy.
+    propagateActive(parent_ ? parent_->activeInHierarchy_ : scene_ != nullptr);
 }
 
 void Element::propagateActive(bool parentActive) {
@@ -259,7 +264,9 @@ void Element::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->element_ = this;
     components_.push_back(std::move(c));
-    if (auto* eng = Engine::current()) eng->registerComponent(raw);
+    // Components of a tree outside any scene never run; a copy made into a scene registers its own.
+    if (scene_)
+        if (auto* eng = Engine::current()) eng->registerComponent(raw);
     if (activeInHierarchy_ && raw->enabled) {
         raw->enabledNotified_ = true;
         raw->OnEnable();

@@ -70,6 +70,12 @@ public:
         attach(std::move(c));
         return raw;
     }
+    // Attaches a component made elsewhere (by a template reader, from a registered type).
+    Component* addComponent(std::unique_ptr<Component> c) {
+        Component* raw = c.get();
+        if (raw) attach(std::move(c));
+        return raw;
+    }
     template <class T>
     T* get() const {
         for (auto& c : components_)

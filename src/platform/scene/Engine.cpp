@@ -74,11 +74,13 @@ void Engine::runUpdates() {
 void Engine::endOfFrame() {
     scene_->collectGarbage();
     std::erase_if(components_, [](const Entry& p) { return p.life.expired() || !p.life.lock()->alive; });
-    if (!pendingLoad_.empty()) {
-        std::string name = std::move(pendingLoad_);
-        pendingLoad_.clear();
-        replaceScene(name);
-    }
+}
+
+void Engine::carryOutLoad() {
+    if (pendingLoad_.empty()) return;
+    std::string name = std::move(pendingLoad_);
+    pendingLoad_.clear();
+    replaceScene(name);
 }
 
 void Engine::replaceScene(const std::string& name) {
@@ -120,6 +122,9 @@ bool Engine::frame() {
     for (auto& s : systems_) s->layout(*scene_);
     endOfFrame();
     backend_->render(*scene_);
+    // After the drawing: what the frame showed for the load (a loading sign) is seen while
+    // the next scene is built.
+    carryOutLoad();
     inFrame_ = false;
     return running();
 }

@@ -45,7 +45,7 @@ public:
 
     // Replaces the scene now (between frames). False when no builder knows the name.
     bool loadScene(const std::string& name);
-    // Asks for a load at the end of the current frame.
+    // Asks for a load at the end of the current frame, after it has been drawn.
     void requestLoad(const std::string& name) { pendingLoad_ = name; }
     // One whole frame. False once the app should stop.
     bool frame();
@@ -60,6 +60,7 @@ private:
     void runStarts();
     void runUpdates();
     void endOfFrame();
+    void carryOutLoad();
     void replaceScene(const std::string& name);
 
     static inline Engine* current_ = nullptr;

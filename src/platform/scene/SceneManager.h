@@ -22,7 +22,7 @@ public:
     // Builds the named scene into s; false when no builder knows the name.
     static bool build(const std::string& name, Scene& s);
 
-    // Asks for the scene to replace the current one at the end of this frame.
+    // Asks for the scene to replace the current one at the end of this frame, once it is drawn.
     static void LoadScene(const std::string& name);
     static void LoadScene(int buildIndex);
     static std::string activeSceneName();

@@ -222,6 +222,15 @@ std::vector<XmlNode> XmlNode::children(std::string_view name) const {
     return out;
 }
 
+XmlChildIndex::XmlChildIndex(const XmlNode& parent) {
+    for (XmlNode& c : parent.children()) first_.try_emplace(c.name(), std::move(c));
+}
+
+XmlNode XmlChildIndex::child(const std::string& name) const {
+    auto it = first_.find(name);
+    return it == first_.end() ? XmlNode() : it->second;
+}
+
 XmlNode XmlNode::nextSibling() const {
     for (pugi::xml_node s = pugi::xml_node(node_).next_sibling(); s; s = s.next_sibling()) {
         if (isElement(s)) return XmlNode(doc_, s.internal_object());

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,19 @@ private:
 
     std::shared_ptr<const XmlDocument> doc_;
     pugi::xml_node_struct* node_ = nullptr;
+};
+
+// The first child element of each name, found in one pass over the children: for readers
+// that look up many names in one element (Lesson1, Lesson2, ...), where a scan per name would
+// cost the square of the children.
+class XmlChildIndex {
+public:
+    explicit XmlChildIndex(const XmlNode& parent);
+    // The same node as parent.child(name).
+    XmlNode child(const std::string& name) const;
+
+private:
+    std::unordered_map<std::string, XmlNode> first_;
 };
 
 // A parsed, well-formed XML document. Immutable after parsing.

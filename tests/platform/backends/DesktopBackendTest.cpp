@@ -339,6 +339,22 @@ TEST_F(DesktopBackendTest, OrientationAndResolutionShapeTheWindow) {
     EXPECT_EQ(Screen::height(), 600);
 }
 
+TEST_F(DesktopBackendTest, OnlyNeverSleepKeepsTheScreenSaverOff) {
+    // SDL's own default is off: the system's setting must turn it back on.
+    ASSERT_EQ(Screen::sleepTimeout(), Screen::SystemSetting);
+    engine->frame();
+    EXPECT_TRUE(DesktopBackend::screenSaverEnabled());
+    Screen::setSleepTimeout(Screen::NeverSleep);
+    engine->frame();
+    EXPECT_FALSE(DesktopBackend::screenSaverEnabled());
+    Screen::setSleepTimeout(30);
+    engine->frame();
+    EXPECT_TRUE(DesktopBackend::screenSaverEnabled());
+    Screen::setSleepTimeout(Screen::NeverSleep);
+    engine->frame();
+    EXPECT_FALSE(DesktopBackend::screenSaverEnabled());
+}
+
 TEST(OrientedWindowSizeTest, LandscapeIsWiderAndPortraitHigher) {
     using O = ScreenOrientation;
     struct Case {

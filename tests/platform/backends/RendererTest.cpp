@@ -215,6 +215,24 @@ TEST_F(RendererTest, OutlineDrawsTheShapeAtItsDiagonalsBehind) {
     expectNear(at(img, W / 2 + 22, H / 2), {0, 0, 0}, 0, "outline at zero offset");
 }
 
+// A matching slot's button tints its picture teal; the outline around it keeps its own colour
+// whatever the tint.
+TEST_F(RendererTest, AnOutlineIsDrawnInItsOwnColourUnderAnyTint) {
+    Element* e = box(root, "Framed", {0.5f, 0.5f}, {0, 0}, {200, 200});
+    auto* img = image(e, Color::white());
+    auto* outline = e->add<Outline>();
+    outline->effectColor = Color::rgba8(244, 162, 97);
+    outline->effectDistance = {25, -25};
+    for (Color tint : {Color::white(), Color(0, 0.57f, 0.655f, 1), Color::rgba8(185, 185, 185)}) {
+        img->setTint(tint);
+        RgbaImage shot_ = shot();
+        expectNear(at(shot_, W / 2 + 22, H / 2), {244, 162, 97}, 1, "outline on the right");
+        Rgba inside = at(shot_, W / 2, H / 2);
+        expectNear(inside, {int(std::lround(tint.r * 255)), int(std::lround(tint.g * 255)), int(std::lround(tint.b * 255))},
+                   1, "the tinted graphic");
+    }
+}
+
 TEST_F(RendererTest, OutlinesOfPicturesAreSilhouettesAndOfTextGlyphs) {
     image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white());
     // 8 x 8 texels on 40 x 40 screen pixels: the top half white with its two right columns

@@ -3,9 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <thread>
 
+#include "platform/media/FfmpegCommon.h"
 #include "platform/media/TestWav.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
 
 namespace cb {
 namespace {
@@ -189,6 +196,32 @@ TEST(VideoDecoderTest, DecodersOnSeveralThreadsAtOnce) {
         for (int64_t n = 0; n < 20; ++n) {
             expectFrameColour(decoded[w][n], n, 64, 48);
         }
+    }
+}
+
+}  // namespace
+}  // namespace cb
+
+namespace cb {
+namespace {
+
+// Some decoders store the stream's matrix number unchecked (AV1 gives 0..255), which is no
+// AVColorSpace; reading the field as the enum is undefined (UBSan: invalid enum load).
+TEST(VideoDecoderTest, ColourMatrixNumbersOutsideTheEnumGiveTheDefaultMatrix) {
+    std::unique_ptr<AVFrame, detail::FrameDeleter> frame(av_frame_alloc());
+    ASSERT_TRUE(frame);
+    const std::vector<std::pair<int, int>> cases = {
+        {AVCOL_SPC_BT709, SWS_CS_ITU709},      {AVCOL_SPC_BT470BG, SWS_CS_ITU601},
+        {AVCOL_SPC_SMPTE170M, SWS_CS_SMPTE170M}, {AVCOL_SPC_SMPTE240M, SWS_CS_SMPTE240M},
+        {AVCOL_SPC_BT2020_NCL, SWS_CS_BT2020}, {AVCOL_SPC_UNSPECIFIED, SWS_CS_DEFAULT},
+        {AVCOL_SPC_NB, SWS_CS_DEFAULT},        {200, SWS_CS_DEFAULT},
+        {255, SWS_CS_DEFAULT},                 {1 << 20, SWS_CS_DEFAULT},
+        {-1, SWS_CS_DEFAULT},
+    };
+    for (const auto& [stored, expected] : cases) {
+        SCOPED_TRACE(stored);
+        std::memcpy(&frame->colorspace, &stored, sizeof stored);
+        EXPECT_EQ(detail::swsColorspaceOf(frame.get()), expected);
     }
 }
 

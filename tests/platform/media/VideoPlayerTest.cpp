@@ -46,6 +46,7 @@ protected:
     void TearDown() override {
         Resources::setProvider(nullptr);
         VideoPlayer::setDecodePictures(false);
+        VideoPlayer::setPrepareDelay(0);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) engine.frame();
@@ -76,6 +77,36 @@ TEST_F(VideoPlayerTest, PreparingTakesOneFrameAndMakesTheOutputTexture) {
     EXPECT_EQ(player->frame(), 0);
     EXPECT_EQ(player->frameCount(), 20);
     EXPECT_DOUBLE_EQ(player->frameRate(), 10.0);
+}
+
+// The slow-device knob: preparing lasts the delay, counted from the frame after Prepare(), in
+// unscaled time; a Play asked for meanwhile starts the clip once it is prepared.
+TEST_F(VideoPlayerTest, APrepareDelayHoldsPreparingThatLongThenPlaysWhatWasAskedFor) {
+    VideoPlayer::setPrepareDelay(1.5);
+    Time::setTimeScale(0.5f);  // the delay is device time, not game time
+    auto* probe = engine.scene().create("Probe")->add<OnUpdate>();
+    std::vector<int64_t> firstPlaying;
+    probe->f = [&] {
+        if (Time::frameCount() == 1) {
+            player->setClip(Resources::LoadVideoClip("videos/01"));
+            player->Prepare();
+        }
+        if (Time::frameCount() == 61) player->Play();  // a second later: still preparing
+        if (player->isPlaying() && firstPlaying.empty()) firstPlaying.push_back(Time::frameCount());
+    };
+    frames(61);
+    EXPECT_FALSE(player->isPrepared());
+    EXPECT_FALSE(player->isPlaying());
+    frames(30);  // frame 91: 89 frames after the first tick
+    EXPECT_FALSE(player->isPrepared());
+    EXPECT_TRUE(prepared.empty());
+    frames(1);  // frame 92: 90 frames of 1/60 s = 1.5 s after frame 2
+    EXPECT_TRUE(player->isPrepared());
+    EXPECT_EQ(prepared, std::vector<int64_t>{92});
+    EXPECT_EQ(firstPlaying, std::vector<int64_t>{92});
+    EXPECT_DOUBLE_EQ(VideoPlayer::prepareDelay(), 1.5);
+    VideoPlayer::setPrepareDelay(-2);
+    EXPECT_DOUBLE_EQ(VideoPlayer::prepareDelay(), 0);
 }
 
 TEST_F(VideoPlayerTest, PlayPreparesThenMovesByUnscaledTimeTimesFrameRate) {

@@ -218,6 +218,23 @@ TEST_F(ResourcesTest, LoadAllSpritesTakesSubfoldersSortedOncePerPath) {
     EXPECT_EQ(Resources::LoadAllSprites("").size(), 6u);
 }
 
+// Listing the sprite paths gives what LoadAllSprites loads, in its order, and decodes nothing.
+TEST_F(ResourcesTest, SpritePathsUnderAFolderListWithoutDecoding) {
+    mem->addTexture("book/pages/p_2.png", 1, 1);
+    mem->addTexture("book/pages/p_1.jpg", 2, 2);
+    mem->addTexture("book/pages/p_1.png", 3, 3);
+    mem->addTexture("book/pages/p_10.png", 4, 4);
+    mem->addAudioClip("book/pages/s_1.ogg", 1);
+    mem->addTexture("book/pagesque/p_9.png", 5, 5);
+    auto paths = Resources::SpritePathsUnder("book/pages");
+    EXPECT_EQ(paths, (std::vector<std::string>{"book/pages/p_1", "book/pages/p_10", "book/pages/p_2"}));
+    EXPECT_EQ(Resources::cachedCount(), 0u);
+    std::vector<std::string> loaded;
+    for (auto& s : Resources::LoadAllSprites("book/pages")) loaded.push_back(s->path);
+    EXPECT_EQ(loaded, paths);
+    EXPECT_TRUE(Resources::SpritePathsUnder("../book").empty());
+}
+
 TEST_F(ResourcesTest, AudioClipFactsAndUnloadReload) {
     mem->addAudioClip("snd/beep.ogg", 1.5, 22050, 2);
     auto clip = Resources::LoadAudioClip("snd/beep");

@@ -343,3 +343,49 @@ TEST_F(EngineTest, AClonedButtonCallsOnlyThePersistentListenersOfTheOriginal) {
 }
 
 }  // namespace
+
+namespace {
+// Records, at every drawing, the scene drawn and whether its "Sign" element was shown.
+class DrawingBackend : public HeadlessBackend {
+public:
+    std::vector<std::string>* drawn = nullptr;
+    void render(const Scene& s) override {
+        Element* sign = s.find("Sign", true);
+        drawn->push_back(s.name() + (sign && sign->activeInHierarchy() ? " with sign" : ""));
+    }
+};
+
+// Shows its loading sign and asks for the next scene in the same update, as a menu does.
+struct Loader : ComponentOf<Loader> {
+    Ref<Element> sign;
+    bool go = false;
+    void Update() override {
+        if (!go) return;
+        go = false;
+        sign->SetActive(true);
+        SceneManager::LoadScene("TestNext");
+    }
+};
+}  // namespace
+
+TEST(EngineDrawingTest, ALoadingSignShownInAFrameIsDrawnBeforeTheLoadIsCarriedOut) {
+    std::vector<std::string> drawn;
+    auto backend = std::make_unique<DrawingBackend>();
+    backend->drawn = &drawn;
+    Engine engine(std::move(backend));
+    SceneManager::registerScene("TestMenu", [](Scene& s) {
+        Element* root = s.create("Menu");
+        Element* sign = root->addChild("Sign");
+        sign->SetActive(false);
+        root->add<Loader>()->sign = sign;
+    });
+    SceneManager::registerScene("TestNext", [](Scene& s) { s.create("Next"); });
+    ASSERT_TRUE(engine.loadScene("TestMenu"));
+    engine.frame();
+    engine.scene().findComponent<Loader>()->go = true;
+    engine.frame();
+    // The load is carried out in that frame all the same: the next frame runs the new scene.
+    EXPECT_EQ(engine.scene().name(), "TestNext");
+    engine.frame();
+    EXPECT_EQ(drawn, (std::vector<std::string>{"TestMenu", "TestMenu with sign", "TestNext"}));
+}

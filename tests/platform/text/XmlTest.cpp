@@ -108,6 +108,21 @@ TEST(XmlTest, ChildLookupIsExactAndTakesTheFirst) {
     EXPECT_FALSE(units[0] == units[1]);
 }
 
+TEST(XmlTest, ChildIndexFindsWhatChildLookupFinds) {
+    auto doc = parseOk(
+        "<Root>text<unit id='0'/><!-- c --><Unit id='1'><U_Name>A</U_Name></Unit>"
+        "<Lesson1/><Unit id='2'/><Units id='3'/></Root>");
+    ASSERT_TRUE(doc);
+    const XmlNode root = doc->root();
+    const XmlChildIndex index(root);
+    for (const char* name : {"Unit", "unit", "UNIT", "Uni", "Lesson", "Lesson1", "Units", "U_Name", ""}) {
+        EXPECT_EQ(index.child(name), root.child(name)) << name;
+        EXPECT_EQ(bool(index.child(name)), bool(root.child(name))) << name;
+    }
+    EXPECT_EQ(index.child("Unit").attribute("id"), "1");
+    EXPECT_FALSE(XmlChildIndex(XmlNode()).child("Unit"));
+}
+
 TEST(XmlTest, AttributesAreResolvedAndOrdered) {
     auto doc = parseOk("<r a=\"1\" b='x &amp; &#x41;' c=\"line&#10;break\" empty=\"\"/>");
     ASSERT_TRUE(doc);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "platform/EngineSetup.h"
@@ -45,25 +46,6 @@ struct Transition {
 };
 
 }  // namespace
-
-WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int height) {
-    bool landscape = orientation == ScreenOrientation::LandscapeLeft;
-    if ((!landscape && orientation != ScreenOrientation::Portrait) || width <= 0 || height <= 0)
-        return {width, height};
-    if (width == height) {
-        // The short side from the reference ratio; a side too small to shrink grows by one.
-        int side = width;
-        int shortSide = int(std::lround(double(side) * Canvas::referenceResolution.y / Canvas::referenceResolution.x));
-        int longSide = side;
-        if (shortSide >= side) {
-            shortSide = side;
-            longSide = side + 1;
-        }
-        return landscape ? WindowSize{longSide, shortSide} : WindowSize{shortSide, longSide};
-    }
-    if (landscape == (width > height)) return {width, height};
-    return {height, width};
-}
 
 std::shared_future<int> openUrlWithDesktop(const std::string& url) {
     std::string program = "xdg-open";
@@ -119,6 +101,8 @@ struct DesktopBackend::Impl {
     std::shared_ptr<std::shared_future<int>> lastOpening = std::make_shared<std::shared_future<int>>();
 
     int screenChanges = -1;
+    // The sleep timeout last given to SDL; none before the first frame.
+    std::optional<int> sleepTimeout;
     Uint64 lastFrame = 0;
     Uint64 lastPresent = 0;
 
@@ -186,6 +170,17 @@ struct DesktopBackend::Impl {
                 SDL_SetWindowSize(window, Screen::requestedWidth(), Screen::requestedHeight());
         }
         keepShape();
+    }
+
+    // SDL keeps the screen saver off unless told otherwise; only NeverSleep should. A desktop
+    // has no per-app timeout, so any other value leaves the system's own setting in charge.
+    void applySleepTimeout() {
+        if (sleepTimeout == Screen::sleepTimeout()) return;
+        sleepTimeout = Screen::sleepTimeout();
+        if (*sleepTimeout == Screen::NeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
     }
 
     void pump() {
@@ -374,11 +369,14 @@ std::shared_future<int> DesktopBackend::lastUrlOpening() const { return *impl_->
 
 unsigned DesktopBackend::windowId() const { return SDL_GetWindowID(impl_->window); }
 
+bool DesktopBackend::screenSaverEnabled() { return SDL_IsScreenSaverEnabled() == SDL_TRUE; }
+
 double DesktopBackend::beginFrame() {
     Impl& d = *impl_;
     if (!d.attached) d.attach();
     // Requests first: a resize event of an earlier request must not be taken for the user's.
     d.applyScreenRequests();
+    d.applySleepTimeout();
     d.pump();
     d.syncScreenSize();
     Input::beginFrame(d.sample());

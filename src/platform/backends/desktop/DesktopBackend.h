@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/backends/Backend.h"
+#include "platform/backends/WindowShape.h"
 #include "platform/device/Screen.h"
 
 namespace cb {
@@ -39,22 +40,14 @@ public:
     std::shared_future<int> lastUrlOpening() const;
     // The window system's id of the window (for WindowEvents::resize).
     unsigned windowId() const;
+    // Whether the desktop's screen saver may blank the screen: only Screen::NeverSleep keeps
+    // it off.
+    static bool screenSaverEnabled();
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
-
-struct WindowSize {
-    int width = 0, height = 0;
-    bool operator==(const WindowSize&) const = default;
-};
-
-// The window size an orientation allows for a size the user or a request gave: landscape is
-// strictly wider than high, portrait strictly higher than wide, auto-rotation takes any shape.
-// Sides the wrong way round are swapped; a square keeps its long side and takes the other from
-// the reference 1440:900 ratio.
-WindowSize orientedWindowSize(ScreenOrientation orientation, int width, int height);
 
 // Opens a web address in the desktop's browser: xdg-open spawned with an argument vector,
 // no shell, and reaped by a worker when it ends. The result holds its exit status (-1 when it

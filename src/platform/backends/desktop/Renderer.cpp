@@ -724,12 +724,29 @@ struct Renderer::Impl {
     }
 
     // The largest size between the label's minimum and maximum at which its text fits the box.
+    // A wrapping label breaks between words first, and shrinks only when the lines do not fit;
+    // a size at which a word would be broken inside does not fit. Text that fits at no size
+    // is drawn at the minimum and loses what lies outside the box.
     int bestFit(const Text& t, const std::string& shown, const std::string& face, TextStyle style, float boxW,
                 float boxH, bool wrap) {
         FontLibrary& fonts = FontLibrary::instance();
         int lo = std::max(1, t.resizeTextMinSize), hi = std::max(lo, t.resizeTextMaxSize);
+        std::vector<std::string> words;
+        if (wrap) {
+            std::string word;
+            for (char c : shown + ' ') {
+                if (c == ' ' || c == '\n' || c == '\t') {
+                    if (!word.empty()) words.push_back(std::move(word));
+                    word.clear();
+                } else {
+                    word += c;
+                }
+            }
+        }
         auto fits = [&](int size) {
             int px = pixelSize(size);
+            for (const std::string& w : words)
+                if (fonts.measure(w, face, px, style) > boxW + 0.5f) return false;
             TextBlock b = fonts.layout(shown, face, px, style, wrap ? boxW : 0, boxW, boxH, 0, 0, t.lineSpacing);
             if (b.height > boxH + 0.5f) return false;
             for (auto& l : b.lines)
@@ -784,7 +801,8 @@ struct Renderer::Impl {
             for (const auto& c : e.components()) {
                 auto* outline = dynamic_cast<const Outline*>(c.get());
                 if (!outline || !c->alive() || !c->enabled) continue;
-                Color oc = outline->effectColor * graphic->tint();
+                // Its own colour: a button's state tint colours the graphic, not its outline.
+                Color oc = outline->effectColor;
                 oc.a *= graphic->alpha() * (outline->useGraphicAlpha ? graphic->color.a : 1.f);
                 Vec2 d = outline->effectDistance;
                 if (!covered && (covered = opaqueCover(*graphic, e, m, cover))) hole = &cover;

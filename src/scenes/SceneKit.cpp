@@ -1,0 +1,116 @@
+#include "scenes/SceneKit.h"
+
+#include "scenes/Theme.h"
+#include "shell/backtoMain.h"
+
+namespace cb::kit {
+
+Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
+    Element* e = parent->addChild(name);
+    e->place(anchor, pos, size, pivot);
+    return e;
+}
+
+Image* fill(Element* e, Color c) {
+    auto* img = e->add<Image>();
+    img->color = c;
+    return img;
+}
+
+Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align) {
+    auto* t = e->add<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = c;
+    t->alignment = align;
+    return t;
+}
+
+Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c, TextAnchor align) {
+    Element* e = parent->addChild(name);
+    e->stretch({8, 4}, {-8, -4});
+    return textOn(e, s, size, c, align);
+}
+
+Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size, Color bg, Color fg, int font) {
+    Element* e = box(parent, name, anchor, pos, size);
+    fill(e, bg);
+    auto* b = e->add<Button>();
+    b->colors.highlightedColor = theme::buttonHover;
+    b->colors.pressedColor = theme::buttonPressed;
+    label(e, "Label", caption, font, fg);
+    return b;
+}
+
+Element* topBar(Element* canvas, const std::string& title) {
+    Element* bar = canvas->addChild("TopBar");
+    bar->anchorMin = {0, 1};
+    bar->anchorMax = {1, 1};
+    bar->pivot = kTop;
+    bar->anchoredPosition = {0, 0};
+    bar->sizeDelta = {0, theme::topBarHeight};
+    fill(bar, theme::bar);
+    Element* t = box(bar, "Title", kTop, {0, -theme::topBarHeight / 2}, {theme::unitNameWidth, theme::barButtonHeight});
+    textOn(t, title, theme::titleFont, theme::barText);
+    return bar;
+}
+
+Button* backToMainButton(Element* bar, float anchorX, float x) {
+    Button* b = button(bar, "BackToMainButton", "Main menu", {anchorX, 1}, {x, -theme::topBarHeight / 2},
+                       {180, theme::barButtonHeight}, theme::barButton, theme::barText, theme::buttonFont);
+    auto* loader = b->go().add<backtoMain>();
+    b->onClick.AddPersistentListener([loader] { loader->load_Main_Scene(); });
+    return b;
+}
+
+Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    Element* e = box(parent, name, anchor, pos, size);
+    Element* track = e->addChild("Background");
+    track->anchorMin = {0, 0.5f};
+    track->anchorMax = {1, 0.5f};
+    track->sizeDelta = {0, 8};
+    fill(track, theme::sliderTrack);
+    Element* area = e->addChild("Fill Area");
+    area->anchorMin = {0, 0.5f};
+    area->anchorMax = {1, 0.5f};
+    area->sizeDelta = {-size.y, 8};
+    Element* fillRect = area->addChild("Fill");
+    fillRect->stretch();
+    fill(fillRect, theme::sliderFill);
+    Element* handleArea = e->addChild("Handle Slide Area");
+    handleArea->stretch({size.y / 2, 0}, {-size.y / 2, 0});
+    Element* handle = handleArea->addChild("Handle");
+    handle->sizeDelta = {size.y, 0};
+    auto* knob = fill(handle, theme::sliderHandle);
+    auto* s = e->add<Slider>();
+    s->targetGraphic = knob;
+    s->fillRect = fillRect;
+    s->handleRect = handle;
+    s->colors.highlightedColor = theme::buttonHover;
+    s->colors.pressedColor = theme::buttonPressed;
+    return s;
+}
+
+Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size) {
+    Element* e = box(parent, name, anchor, pos, size);
+    auto* hit = fill(e, Color::clear());
+    auto* t = e->add<Toggle>();
+    t->targetGraphic = hit;
+    Element* frame = e->addChild("CheckFrame");
+    frame->place({0, 0.5f}, {18, 0}, {28, 28});
+    fill(frame, theme::toggleFrame);
+    Element* inner = frame->addChild("CheckInner");
+    inner->stretch({3, 3}, {-3, -3});
+    fill(inner, theme::toggleBox);
+    Element* check = e->addChild("Checkmark");
+    check->place({0, 0.5f}, {18, 0}, {16, 16});
+    t->graphic = fill(check, theme::toggleCheck);
+    Element* cap = e->addChild("Label");
+    cap->stretch({38, 0}, {-2, 0});
+    textOn(cap, caption, theme::mediaFont, theme::barText, TextAnchor::MiddleLeft);
+    return t;
+}
+
+}  // namespace cb::kit

@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/scene/Element.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+
+// Small building blocks of the scenes (menu, start-up video, video list, debug, media, e-book), with
+// the look of scenes/Theme.h.
+namespace cb::kit {
+
+inline constexpr Vec2 kCenter{0.5f, 0.5f};
+inline constexpr Vec2 kTop{0.5f, 1};
+
+// A child of a fixed size at an anchored point.
+Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter);
+Image* fill(Element* e, Color c);
+Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align = TextAnchor::MiddleCenter);
+// A label filling its parent, with a small inset.
+Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c,
+            TextAnchor align = TextAnchor::MiddleCenter);
+// A filled button with a "Label" child and the theme's hover and press tints.
+Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size, Color bg, Color fg, int font);
+// The bar across the top of a screen, with a title in its middle; returns the bar.
+Element* topBar(Element* canvas, const std::string& title);
+// The button on a top bar that leads back to the main menu ("BackToMainButton"), centred at
+// x from the bar's left (anchorX 0) or right (anchorX 1) end.
+Button* backToMainButton(Element* bar, float anchorX = 0, float x = 114);
+// A horizontal slider: a track, a fill and a round handle.
+Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
+// A check box with a caption on its right.
+Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size);
+
+}  // namespace cb::kit

@@ -1,0 +1,95 @@
+// The way through the app's scenes: from the menu into each scene and back, with the
+// orientation each scene has.
+
+#include <gtest/gtest.h>
+
+#include "platform/device/Screen.h"
+#include "platform/scene/SceneManager.h"
+#include "scenes/SceneRegistry.h"
+#include "support/TestEngine.h"
+
+using namespace cb;
+
+namespace {
+
+class ShellScenesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        registerAppScenes();
+        ASSERT_TRUE(t.loadScene("Main"));
+        t.runFrames(1);
+    }
+    // Clicks the named button and runs the frame in which the new scene starts.
+    void go(const std::string& button, const std::string& scene) {
+        Element* e = t.scene().find(button);
+        ASSERT_NE(e, nullptr) << button << " in " << t.scene().name();
+        ASSERT_TRUE(t.clickButton(e)) << button;
+        ASSERT_EQ(t.scene().name(), scene);
+        t.runFrames(1);
+    }
+
+    test::TestEngine t{{.contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"}};
+};
+
+TEST_F(ShellScenesTest, EveryMenuSceneLeadsBackToTheMenuInItsOrientation) {
+    const struct {
+        const char* button;
+        const char* scene;
+    } cases[] = {
+        {"StartBton1", "InterActive0"},
+        {"YouTubeListButton", "YouTubeList"},
+    };
+    for (const auto& c : cases) {
+        go(c.button, c.scene);
+        EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft) << c.scene;
+        Element* back = t.scene().find("BackToMainButton");
+        ASSERT_NE(back, nullptr) << c.scene;
+        EXPECT_TRUE(back->activeInHierarchy()) << c.scene;
+        // Any way back sets landscape left again.
+        Screen::setOrientation(ScreenOrientation::AutoRotation);
+        const size_t mark = t.logMark();
+        go("BackToMainButton", "Main");
+        EXPECT_EQ(t.logSince(mark), (std::vector<std::string>{"Back to main.............", "With name of the god"}));
+        EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    }
+}
+
+TEST(ShellScenesPhoneTest, APhoneHeldUprightTurnsToLandscapeForTheMenu) {
+    test::TestEngine t({.width = 900, .height = 1440, .platform = RuntimePlatform::Android,
+                        .contentDir = std::string(COURSEBOOK_SOURCE_DIR) + "/content"});
+    registerAppScenes();
+    ASSERT_TRUE(t.loadScene("IntroScene"));
+    t.runFrames(1);
+    // The start-up video leaves the device's own rotation alone.
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::AutoRotation);
+    EXPECT_LT(Screen::width(), Screen::height());
+    ASSERT_TRUE(t.clickButton(t.scene().find("Video_Port")));
+    ASSERT_EQ(t.scene().name(), "Main");
+    t.runFrames(2);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+    EXPECT_EQ(Screen::width(), 1440);
+    EXPECT_EQ(Screen::height(), 900);
+}
+
+TEST_F(ShellScenesTest, TheInteractiveScenesWayBackIsOnTheUnitListAndOverALesson) {
+    go("StartBton1", "InterActive0");
+    EXPECT_TRUE(t.scene().find("BouttonUnitsPanelPart1")->activeInHierarchy());
+    ASSERT_TRUE(t.clickButton(t.scene().find("UnitsButtonsArray3")));
+    ASSERT_TRUE(t.clickButton(t.scene().find("LessonsButtons2DimList3_1")));
+    t.runFrames(1);
+    EXPECT_TRUE(t.scene().find("LessonCanavas")->activeInHierarchy());
+    go("BackToMainButton", "Main");
+}
+
+TEST_F(ShellScenesTest, TheCatalogueDebugSceneReadsTheSamplePack) {
+    const size_t mark = t.logMark();
+    ASSERT_TRUE(t.loadScene("CatalogueDebug"));
+    t.runFrames(1);
+    auto lines = t.logSince(mark);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "6");
+    EXPECT_EQ(lines[1], "Welcome");
+    go("BackToMainButton", "Main");
+}
+
+}  // namespace
