@@ -51,6 +51,15 @@ TEST_F(InstantiateResourcesTest, TheCopyGoesUnderTheParentWithTheTemplatesLocalP
     EXPECT_EQ(lines(), std::vector<std::string>{});
 }
 
+TEST_F(InstantiateResourcesTest, WithoutAParentTheCopyIsARootOfTheScene) {
+    maker->parentObject = nullptr;
+    maker->InstantiateObj();
+    ASSERT_TRUE(maker->IGammeObject);
+    EXPECT_EQ(maker->IGammeObject->parent(), nullptr);
+    EXPECT_EQ(maker->IGammeObject->scene(), &t.scene());
+    EXPECT_TRUE(maker->IGammeObject->activeInHierarchy());
+}
+
 TEST_F(InstantiateResourcesTest, CalledTwiceItMakesOneCopy) {
     maker->InstantiateObj();
     Element* first = maker->IGammeObject.get();

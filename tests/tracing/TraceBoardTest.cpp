@@ -342,6 +342,26 @@ TEST_F(TraceBoardTest, EveryLetterIsResetTheHiddenOnesToo) {
     EXPECT_EQ(looks(3), "o---");
 }
 
+TEST_F(TraceBoardTest, TheDumpShowsTheBoardsAndTheLettersState) {
+    build();
+    show();
+    tap(1, 1);
+    auto state = [](const Component& c) {
+        Json j = Json::object();
+        c.writeState(j);
+        return j.dump();
+    };
+    const std::string boardPath = "_TraceBoardControlerContaner/parentObject/Board";
+    EXPECT_EQ(state(*board), "{\"currentBoardID\":1,\"CurrentLetterID\":1,\"CurrentTraceCount\":26,"
+                             "\"BoardPerfex_name\":\"ItemTrace\",\"CurrentBoard\":\"" + boardPath + "\"}");
+    EXPECT_EQ(state(trace(1)),
+              "{\"IsTraceDone\":false,\"TotalCountOfCircles\":3,\"CurrentCircleID\":1,\"MainCirlcelName\":\"Circle\"}");
+    EXPECT_EQ(state(*board->_InstantiateResources),
+              "{\"parentObject\":\"_TraceBoardControlerContaner/parentObject\",\"PrefAppGammeObject\":null,"
+              "\"PrefAppPath\":\"tracing/board\",\"PrefAppName\":\"1\",\"IGammeObject\":\"" + boardPath + "\"}");
+    EXPECT_EQ(state(*circle(1, 2)->get<PointerOverDetector>()), "{\"IsMousOver\":false}");
+}
+
 TEST(TraceMeTest, SetTransparencyKeepsTheColourAndTakesNoImage) {
     Image image;
     image.color = Color(0.1f, 0.2f, 0.3f, 0.4f);
