@@ -78,7 +78,7 @@ void StartApp::raedUintXML() {
     const std::string path = XmlFolder + "/" + unitsDataFileName;
     try {
         auto asset = Resources::LoadText(path);
-        if (!asset) throw std::runtime_error("no text resource at this path");
+        if (!asset) throw std::runtime_error("the file is missing");
         std::string parseError;
         auto doc = XmlDocument::parse(asset->text, &parseError);
         if (!doc) throw std::runtime_error("not well-formed XML: " + parseError);
@@ -86,9 +86,9 @@ void StartApp::raedUintXML() {
         const auto units = doc->root().children("Unit");
         const int32_t count = int32_t(units.size());
         Trace("Number of Units: " + std::to_string(count));
-        for (auto& unit : units) {
-            auto name = unit.child("U_Name");
-            if (!name) throw std::runtime_error("a Unit has no U_Name");
+        for (size_t i = 0; i < units.size(); ++i) {
+            auto name = units[i].child("U_Name");
+            if (!name) throw std::runtime_error("unit " + std::to_string(i + 1) + " has no U_Name");
             Trace(name.value());
         }
         Trace("Total Units Count: " + std::to_string(count));
@@ -119,6 +119,16 @@ void StartApp::raedUintXML() {
         }
     } catch (const std::exception& e) {
         Log::debug("Error reading the units catalogue " + path + ": " + e.what());
+        // The learner gets the unit list all the same, empty, with its exit and back key,
+        // and one line on it that says why there is nothing to choose.
+        CountOfUnit = 0;
+        unitsNameArray.clear();
+        LessonsName2D_List.clear();
+        AfterReadingData();
+        if (Text* message = CatalogueMessageText.get()) {
+            message->text = "The units cannot be read.\n" + path + ": " + e.what();
+            message->go().SetActive(true);
+        }
         return;
     }
     Trace("Reading Done");

@@ -54,6 +54,9 @@ public:
     Ref<Text> UnitNameText;
     Ref<Element> VideoContanir;  // the video display, shown and hidden by its scale
     Ref<Text> TraceTXT;
+    // Our addition: a label on the unit list that says why the catalogue could not be read
+    // (hidden otherwise).
+    Ref<Text> CatalogueMessageText;
 
     // --- catalogue model (filled once at start) ---
     std::vector<std::string> unitsNameArray;

@@ -121,6 +121,7 @@ void LessonHanderl::Start() {
 // ---------------------------------------------------------------- every frame
 
 void LessonHanderl::Update() {
+    checkTraceLetter();
     if (AutoPlay && WaiteforSoundEnd && Sound_Player && Sound_Player->EndOfAllSound) {
         CurrentIDBeforWating = CurrentParagraphID;
         WaiteforSoundEnd = false;
@@ -279,6 +280,7 @@ void LessonHanderl::UnloadLesson() {
     ++lessonRun_;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
+    pendingLetterCheck_.reset();
     releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");
@@ -508,13 +510,15 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     } else if (type == MCH_ParagraphKeyWord) {
         ShowConnectQuestion();
     } else if (type == TRC_ParagraphKeyWord) {
-        setActive(_TraceBoardControlerContaner, true);
+        // The number is read first: a step without one shows no board.
         std::vector<std::string> answers = GetCurrentAnswersArray();
-        if (auto letter = parseInt(answers.at(0)))
+        if (auto letter = parseInt(answers.at(0))) {
+            setActive(_TraceBoardControlerContaner, true);
             TraceBoardShowLetter(*letter);
-        else
+        } else {
             Trace("The letter of paragraph " + std::to_string(d + 1) + " step " + std::to_string(s + 1) +
                   " is not a number: " + answers.at(0));
+        }
     } else if (type == VID_ParagraphKeyWord) {
         ShowVideoPlayer();
         LessonPaths paths{unitsFname, UnitID, lessonID};
@@ -819,8 +823,24 @@ void LessonHanderl::writeState(Json& out) const {
 
 // ---------------------------------------------------------------- hooks
 
-// Filled with the trace board: CurrentLetterID = letterId, then ChangeCurrentLetter.
-void LessonHanderl::TraceBoardShowLetter(int32_t letterId) { (void)letterId; }
+void LessonHanderl::TraceBoardShowLetter(int32_t letterId) {
+    if (!_TraceBoardControler) return;  // a scene without a board shows its container only
+    _TraceBoardControler->CurrentLetterID = letterId;
+    _TraceBoardControler->ChangeCurrentLetter();
+    pendingLetterCheck_ = LetterCheck{stepName(), letterId};
+    if (_TraceBoardControler->CurrentBoard) checkTraceLetter();
+}
+
+// A number with no letter on the board leaves the board without a letter; the log says why.
+void LessonHanderl::checkTraceLetter() {
+    if (!pendingLetterCheck_) return;
+    LetterCheck check = *std::exchange(pendingLetterCheck_, std::nullopt);
+    TraceBoardControler* board = _TraceBoardControler.get();
+    // No board at all is reported by the board itself.
+    if (!board || !board->CurrentBoard || board->HasLetter(check.letter)) return;
+    Trace(check.step + " (TRC) asks for letter " + std::to_string(check.letter) +
+          ", which the trace board does not have");
+}
 // Filled with the video playlist player: its stop.
 void LessonHanderl::VideoPlayerStop() {}
 // Filled with the video playlist player: FillPlayList, which loads and starts the clip.

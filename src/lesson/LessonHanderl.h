@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -169,9 +171,9 @@ public:
 
     // --- scene wiring: tracing and video ---
     Ref<Element> _TraceBoardControlerContaner;
-    // The trace board and video playlist components come with their own issues; until then
-    // these stay untyped and the calls into them are the hook operations below.
-    Ref<Component> _TraceBoardControler;
+    Ref<TraceBoardControler> _TraceBoardControler;
+    // The video playlist component comes with its own issue; until then it stays untyped and
+    // the calls into it are the hook operations below.
     Ref<Element> VideoContanir;  // shown and hidden by its scale
     Ref<Component> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
@@ -310,6 +312,14 @@ private:
 
     bool currentStepExists() const;
     void showNoSteps(bool wholeLesson);
+    // A tracing step's letter that the board lacks is reported once the board exists, which
+    // is only after the board's first start (a frame later).
+    struct LetterCheck {
+        std::string step;
+        int32_t letter = 0;
+    };
+    std::optional<LetterCheck> pendingLetterCheck_;
+    void checkTraceLetter();
     void setNavigationButtonStates();
     std::string shownText(const std::string& written, const char* what);
 };

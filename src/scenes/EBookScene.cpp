@@ -12,6 +12,7 @@
 #include "scenes/MediaControls.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
+#include "shell/ScreenDim.h"
 
 namespace cb {
 
@@ -69,6 +70,7 @@ Image* pageDisplay(Element* container, const std::string& name) {
 void buildEBookScene(Scene& scene, int number) {
     Element* canvas = scene.create("EBookCanvas");
     fill(canvas, theme::ebookBackground);
+    canvas->add<ScreenDim>();
     // The player is made first: the reader hands it the first page's sound as it starts.
     AudioPlayer* player = buildAudioPlayer(scene.create("PageSound"), "_AudioPlayer");
     auto* book = canvas->add<Ebook>();

@@ -26,7 +26,9 @@
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
+#include "shell/InstantiateResources.h"
 #include "shell/ScreenDim.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -316,6 +318,12 @@ void buildCatalogue(Element* canvas, StartApp& w) {
     w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
 
     buildCatalogueList(canvas, w);
+
+    // Where the unit buttons would be, when the catalogue cannot be read.
+    Element* message = box(canvas, "CatalogueMessageText", kCenter, {0, -theme::topBarHeight / 2},
+                           {theme::catalogueMessageWidth, 200});
+    w.CatalogueMessageText = textOn(message, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
+    message->SetActive(false);
     w.UnitsButtonTemplate = buttonTemplate(canvas, "UnitsButtonTemplate");
     w.LessonsButtonTemplate = buttonTemplate(canvas, "LessonsButtonTemplate");
 
@@ -527,9 +535,31 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     l.DummyPoint1 = box(parking, "DummyPoint1", {0, 0}, {1, 0}, {1, 1});
     w.ConnectLinesCanvas = parking;
 
+    // The trace board, its titles and its repeat control show and hide with their container;
+    // its background hides the step picture under the board.
     Element* boards = pictureBand(middle, "_TraceBoardControlerContaner");
+    fill(boards, theme::lessonBackground);
+    auto* board = boards->add<TraceBoardControler>();
+    auto* maker = boards->add<InstantiateResources>();
+    Element* holder = boards->addChild("parentObject");
+    holder->stretch();
+    maker->parentObject = holder;
+    maker->PrefAppPath = "tracing/board";  // board n is tracing/board<n>.template.xml
+    board->_InstantiateResources = maker;
+    // Titels1 is a spare; the board's own title is Titels2 (currentBoardID 1).
+    const char* titles[] = {"Letters", "Trace the circles in order"};
+    for (int i = 0; i < 2; ++i) {
+        Element* title = box(boards, "Titels" + std::to_string(i + 1), {0, 0.5f}, {theme::margin, 0},
+                             {theme::traceTitleWidth, 120}, {0, 0.5f});
+        Text* t = textOn(title, titles[i], theme::traceTitleFont, theme::headerText, TextAnchor::MiddleLeft);
+        t->fontStyle = FontStyle::Bold;
+        board->Titels.emplace_back(t);
+    }
+    board->RepeateButton = button(boards, "RepeateButton", "Start again", {1, 0.5f}, {-theme::margin - 110, 0},
+                                  {220, theme::navButtonHeight}, theme::barButton);
     boards->SetActive(false);
     l._TraceBoardControlerContaner = boards;
+    l._TraceBoardControler = board;
     w._TraceBoardControlerContaner = boards;
 
     Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter},

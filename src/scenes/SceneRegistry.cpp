@@ -6,12 +6,14 @@
 #include "scenes/InterActiveScene.h"
 #include "scenes/ShellScenes.h"
 #include "shell/ShellComponents.h"
+#include "tracing/TracingComponents.h"
 
 namespace cb {
 
 void registerAppComponents() {
     ComponentRegistry& registry = ComponentRegistry::instance();
     registerShellComponents(registry);
+    registerTracingComponents(registry);
 }
 
 void registerAppScenes() {

@@ -28,6 +28,8 @@ public:
     ~VideoPlayer() override;
 
     std::shared_ptr<VideoClip> clip() const { return clip_; }
+    // What it plays: its clip, else the one made from its url once prepared.
+    std::shared_ptr<VideoClip> playedClip() const { return clip_ ? clip_ : urlClip_; }
     // Stops and unprepares.
     void setClip(std::shared_ptr<VideoClip> c);
     // A video file on disk used when no clip is set ("file://" allowed). Stops and unprepares.

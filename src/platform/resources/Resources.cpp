@@ -80,22 +80,25 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const ResourceProvider& p, const std::string& file) {
-    return p.read(file);
+// A decoder's reason without the file name it begins with, which the log line has already.
+std::string withoutName(const std::string& reason, const std::string& file) {
+    const std::string prefix = file + ": ";
+    return reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason;
 }
 
 // Where a clip's samples come from: decoded again on every LoadAudioData.
 AudioClip::Source audioSource(std::shared_ptr<ResourceProvider> p, std::string file) {
     return [p = std::move(p), file = std::move(file)](std::string* error) -> std::optional<PcmAudio> {
         if (auto pcm = p->audio(file)) return pcm;
-        std::string real = p->realPath(file);
-        if (!real.empty()) return decodeAudioFile(real, error);
-        auto bytes = readFile(*p, file);
-        if (!bytes) {
+        auto stream = p->open(file);
+        if (!stream) {
             if (error) *error = "cannot read the file";
             return std::nullopt;
         }
-        return decodeAudioMemory(*bytes, error);
+        std::string why;
+        auto pcm = decodeAudio(std::move(stream), soundLimitsFor(file), &why);
+        if (!pcm && error) *error = withoutName(why, file);
+        return pcm;
     };
 }
 
@@ -194,10 +197,8 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
     std::string error;
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
-        std::string real = p.realPath(file);
-        if (!real.empty()) {
-            image = decodeImageFile(real, &error);
-        } else if (auto bytes = p.read(file)) {
+        // Read through the provider, which keeps to the pack.
+        if (auto bytes = p.read(file)) {
             image = decodeImageMemory(*bytes, &error);
         } else {
             error = "cannot read the file";
@@ -310,30 +311,32 @@ std::shared_ptr<VideoClip> Resources::LoadVideoClip(std::string_view pathView) {
     std::string file = resolveWith(*p, Kind::VideoClip, path);
     if (file.empty()) return nullptr;
     std::string error;
-    std::string real = p->realPath(file);
     std::optional<VideoInfo> info = p->video(file);
+    // Held already probed (in memory): nothing to read. Else read through the provider.
+    StreamOpener opener;
     if (!info) {
-        if (real.empty())
-            error = "a video must be a file on disk";
+        opener = [p, file]() { return p->open(file); };
+        if (auto stream = opener())
+            info = probeVideo(std::move(stream), &error);
         else
-            info = probeVideo(real, &error);
+            error = "cannot read the file";
     }
     if (!info) {
-        Log::debug("Resources: cannot open video " + file + ": " + error);
+        Log::debug("Resources: cannot open video " + file + ": " + withoutName(error, file));
         return nullptr;
     }
     auto clip = std::make_shared<VideoClip>();
     clip->path = path;
-    clip->filePath = real;
+    clip->filePath = p->realPath(file);
+    clip->openStream = opener;
     clip->setInfo(*info);
-    if (!real.empty()) {
-        clip->setAudioTrackSource([real, path]() -> std::shared_ptr<AudioClip> {
-            VideoDecoder decoder;
-            std::string why;
+    if (opener) {
+        clip->setAudioTrackSource([opener, file, path]() -> std::shared_ptr<AudioClip> {
+            std::string why = "cannot read the file";
             std::optional<PcmAudio> pcm;
-            if (decoder.open(real, &why)) pcm = decoder.decodeAudioTrack(&why);
+            if (auto stream = opener()) pcm = decodeAudio(std::move(stream), videoSoundTrackLimits(file), &why);
             if (!pcm) {
-                Log::debug("Resources: cannot decode the sound of " + path + ": " + why);
+                Log::debug("Resources: cannot decode the sound of " + path + ": " + withoutName(why, file));
                 return nullptr;
             }
             return AudioClip::fromPcm(path, std::move(*pcm));

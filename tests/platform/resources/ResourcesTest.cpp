@@ -9,7 +9,9 @@
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/MemoryProvider.h"
 #include "platform/resources/Resources.h"
+#include "platform/media/TestFlac.h"
 #include "platform/media/TestWav.h"
+#include "platform/media/VideoDecoder.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -272,6 +274,48 @@ TEST_F(ResourcesTest, VideoClipFactsFromTheProvider) {
     ASSERT_TRUE(track);
     EXPECT_EQ(track->samples(), std::llround(301 / 30.0 * 44100));
     EXPECT_EQ(clip->audioTrack(), track);
+}
+
+// A pack that is no folder: its media are read from memory through streams.
+TEST_F(ResourcesTest, MediaBytesHeldInMemoryDecodeThroughStreams) {
+    mem->addBytes("videos/02.mp4", test::readFile(test::fixture("flat-colours-64x48-10fps.mp4")));
+    mem->addBytes("audio/click.wav", test::makeWav(1, 8000, 4000, [](int f, int) { return f % 100; }));
+    auto video = Resources::LoadVideoClip("videos/02");
+    ASSERT_TRUE(video) << (Log::count() ? Log::line(0) : "");
+    EXPECT_EQ(video->filePath, "");
+    EXPECT_EQ(video->frameCount, 20);
+    EXPECT_EQ(video->width, 64);
+    ASSERT_TRUE(video->openStream);
+    VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.open(video->openStream, &error)) << error;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(decoder.decodeFrame(3, rgba)) << decoder.lastError();
+    EXPECT_EQ(rgba.size(), 64u * 48u * 4u);
+    auto track = video->audioTrack();
+    ASSERT_TRUE(track);
+    EXPECT_NEAR(track->length(), 2.0, 0.2);
+    auto clip = Resources::LoadAudioClip("audio/click");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples(), 4000);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(ResourcesTest, SoundsPastTheCapsOrOfAnotherFormatGiveOneLineNamingTheFileAndTheLimit) {
+    // Two hours of silence in a few kilobytes; and a WAV under an MP3 name.
+    mem->addBytes("audio/long.flac", test::makeSilentFlac(1, 8000, 8000, int64_t(2) * 3600 * 8000));
+    mem->addBytes("audio/wrong.mp3", test::makeWav(1, 8000, 800, [](int, int) { return 0; }));
+    mem->addBytes("videos/playlist.mp4", test::bytesOf("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n/etc/x.ts\n"));
+    EXPECT_FALSE(Resources::LoadAudioClip("audio/long"));
+    EXPECT_FALSE(Resources::LoadAudioClip("audio/wrong"));
+    EXPECT_FALSE(Resources::LoadVideoClip("videos/playlist"));
+    EXPECT_EQ(Log::lines(),
+              (std::vector<std::string>{
+                  "Resources: cannot decode audio/long.flac: it is longer than the cap of 30.0 minutes (it states "
+                  "120.0 minutes)",
+                  "Resources: cannot decode audio/wrong.mp3: not a sound file of an allowed format (its content is wav)",
+                  "Resources: cannot open video videos/playlist.mp4: not a video file of an allowed format (its "
+                  "content is hls)"}));
 }
 
 TEST_F(ResourcesTest, TexturesDecodeInParallelAndAdoptIntoTheCache) {
