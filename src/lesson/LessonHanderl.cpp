@@ -841,9 +841,14 @@ void LessonHanderl::checkTraceLetter() {
     Trace(check.step + " (TRC) asks for letter " + std::to_string(check.letter) +
           ", which the trace board does not have");
 }
-// Filled with the video playlist player: its stop.
-void LessonHanderl::VideoPlayerStop() {}
-// Filled with the video playlist player: FillPlayList, which loads and starts the clip.
-void LessonHanderl::VideoPlayerFillPlayList(const std::vector<std::string>& paths) { (void)paths; }
+// The video playlist player's stop.
+void LessonHanderl::VideoPlayerStop() {
+    if (VideoPlayerCont* v = VideoPlayer.get()) v->stop();
+}
+
+// FillPlayList loads the clip and starts it once prepared.
+void LessonHanderl::VideoPlayerFillPlayList(const std::vector<std::string>& paths) {
+    if (VideoPlayerCont* v = VideoPlayer.get()) v->FillPlayList(paths);
+}
 
 }  // namespace cb

@@ -15,6 +15,7 @@
 // Complete types: a Ref<T> member needs T wherever this component is made or destroyed.
 #include "catalogue/StartApp.h"
 #include "media/SoundPlayer.h"
+#include "media/VideoPlayerCont.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
@@ -172,10 +173,8 @@ public:
     // --- scene wiring: tracing and video ---
     Ref<Element> _TraceBoardControlerContaner;
     Ref<TraceBoardControler> _TraceBoardControler;
-    // The video playlist component comes with its own issue; until then it stays untyped and
-    // the calls into it are the hook operations below.
-    Ref<Element> VideoContanir;  // shown and hidden by its scale
-    Ref<Component> VideoPlayer;
+    Ref<Element> VideoContanir;  // shown and hidden by its scale; the player's controls are inside
+    Ref<VideoPlayerCont> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
 
     // Fired when a step, or the no-steps label, has been put on screen: the scene arranges

@@ -25,6 +25,7 @@
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/SceneKit.h"
+#include "scenes/MediaControls.h"
 #include "scenes/Theme.h"
 #include "shell/InstantiateResources.h"
 #include "shell/ScreenDim.h"
@@ -562,11 +563,12 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     l._TraceBoardControler = board;
     w._TraceBoardControlerContaner = boards;
 
-    Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter},
-                         {theme::pictureHeight * 4 / 3, theme::pictureHeight});
+    // The video player's display and controls sit inside, so they show and hide with it.
+    Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter}, {theme::videoWidth, theme::pictureHeight});
     video->add<RawImage>()->color = theme::videoPort;
     video->localScale = Vec3(0, 0, 0);
     l.VideoContanir = video;
+    l.VideoPlayer = buildVideoPlayer(video);
     w.VideoContanir = video;
 }
 

@@ -145,4 +145,6 @@ inline constexpr int ebookCounterFont = 26;
 inline constexpr int ebookTurnFont = 40;
 inline constexpr int ebookMissingFont = 48;
 inline constexpr float mediaBarHeight = 76;
+// The lesson's video area: a 4:3 display over a row of controls, as high as the picture.
+inline constexpr float videoWidth = 640;
 }  // namespace cb::theme

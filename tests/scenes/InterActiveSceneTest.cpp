@@ -6,6 +6,8 @@
 
 #include "catalogue/CatalogueScene.h"
 #include "lesson/LessonTestScene.h"
+#include "media/VideoPlayerCont.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Outline.h"
@@ -546,3 +548,65 @@ TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
 }
 
 }  // namespace
+
+// A video step of the sample pack: the player's display and controls sit inside VideoContanir,
+// the clip plays with its sound a second after the step opens, the controls work with the
+// pointer, repeating the step reloads the clip, and leaving the step stops it.
+TEST_F(InterActiveSceneTest, AVideoStepPlaysItsClipWithSoundInsideTheVideoArea) {
+    VideoPlayerCont* v = player->VideoPlayer.get();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->go().name, "VideoContanir");
+    EXPECT_FALSE(v->hideOnEnd);
+    for (const char* name : {"Video_Port", "nextBoutn", "prevBoutn", "Vid_Slider", "VideoPlayButton",
+                             "VideoPauseButton", "VideoStopButton", "VideoLoopToggle"}) {
+        Element* e = find(name);
+        ASSERT_NE(e, nullptr) << name;
+        bool inside = false;
+        for (Element* p = e; p; p = p->parent()) inside = inside || p == player->VideoContanir.get();
+        EXPECT_TRUE(inside) << name;
+    }
+
+    tap(app->UnitsButtonsArray[4]);
+    tap(app->LessonsButtons2DimList[4][4]);  // 5. Trace and watch
+    ASSERT_EQ(app->CurrentApplicationCase, 2);
+    player->SetAutoPlay(false);
+    const int gate = player->NumberofFrameWaitttingAfterNextParagraph;
+    frames(gate);
+    tap(player->NextParagraphButton);
+    ASSERT_EQ(player->HeaderTextObject->text, "Watch the video");
+    EXPECT_EQ(player->VideoContanir->localScale, Vec3(1, 1, 1));
+    frames(61);
+    VideoPlayer* vp = v->Video_Player.get();
+    ASSERT_TRUE(v->Video_Clip);
+    EXPECT_EQ(v->Video_Clip->path, "xml/units/unit5/lesson5/V_2_1");
+    EXPECT_TRUE(vp->isPlaying());
+    EXPECT_TRUE(v->Audio_Source->isPlaying());
+    EXPECT_EQ(v->Audio_Source->clip(), v->Video_Clip->audioTrack());
+    frames(30);
+    EXPECT_GT(v->Vid_Slider->value(), 0.f);  // the slider moves with the picture
+
+    tap(Ref<Button>(find("VideoPauseButton")->get<Button>()));
+    EXPECT_FALSE(vp->isPlaying());
+    tap(Ref<Button>(find("VideoPlayButton")->get<Button>()));
+    frames(1);
+    EXPECT_TRUE(vp->isPlaying());
+
+    const size_t mark = Log::count();
+    frames(gate);
+    tap(Ref<Button>(find("RepeateParagraphButton")->get<Button>()));
+    EXPECT_TRUE(logged("********************  -----  Unload Video_Clip", mark));
+    frames(61);
+    EXPECT_TRUE(vp->isPlaying());
+
+    frames(gate);
+    tap(player->NextButton);  // the step whose video is missing on purpose
+    EXPECT_FALSE(vp->isPlaying());
+    frames(61);
+    EXPECT_EQ(v->Video_Clip, nullptr);
+    EXPECT_FALSE(vp->isPlaying());
+    EXPECT_FALSE(v->Audio_Source->isPlaying());
+    frames(gate);
+    tap(player->PrevParagraphButton);
+    EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
+    EXPECT_FALSE(vp->isPlaying());
+}

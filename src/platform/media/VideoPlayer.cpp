@@ -35,7 +35,11 @@ void VideoPlayer::setPrepareDelay(double seconds) { gPrepareDelay = seconds > 0 
 double VideoPlayer::prepareDelay() { return gPrepareDelay; }
 
 void VideoPlayer::updatePicture() {
-    if (!gDecodePictures || !prepared_ || !texture_) return;
+    if (gDecodePictures) decodeShownPicture();
+}
+
+void VideoPlayer::decodeShownPicture() {
+    if (!prepared_ || !texture_) return;
     const VideoClip* c = clip_ ? clip_.get() : urlClip_.get();
     if (!c || !c->openStream) return;
     int64_t f = frame();

@@ -82,6 +82,9 @@ public:
     // (0, the default). Negative values count as 0.
     static void setPrepareDelay(double seconds);
     static double prepareDelay();
+    // Decodes the shown frame into texture() now, also with decodePictures() off: a headless
+    // screenshot shows the picture a screen would.
+    void decodeShownPicture();
 
     void Start() override;
     void OnDisable() override;
