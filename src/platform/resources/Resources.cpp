@@ -198,14 +198,13 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
         // Read through the provider, which keeps to the pack.
-        if (auto bytes = p.read(file)) {
-            image = decodeImageMemory(*bytes, &error);
-        } else {
-            error = "cannot read the file";
-        }
+        if (auto bytes = p.read(file))
+            image = decodeImageMemory(*bytes, file, &error);  // the reason starts with the file
+        else
+            error = file + ": cannot read the file";
     }
     if (!image) {
-        Log::debug("Resources: cannot decode " + file + ": " + error);
+        Log::debug("Resources: cannot decode " + error);
         return nullptr;
     }
     return std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);

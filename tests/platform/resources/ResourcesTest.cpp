@@ -12,6 +12,7 @@
 #include "platform/media/TestFlac.h"
 #include "platform/media/TestWav.h"
 #include "platform/media/VideoDecoder.h"
+#include "platform/resources/TestPictures.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -122,7 +123,26 @@ TEST_F(ResourcesTest, FileThatIsNotAPictureIsLoggedOnce) {
     mem->addBytes("pics/broken.png", test::bytesOf("not png"));
     EXPECT_EQ(Resources::LoadTexture("pics/broken"), nullptr);
     ASSERT_EQ(Log::count(), 1u);
-    EXPECT_EQ(Log::line(0).rfind("Resources: cannot decode pics/broken.png: ", 0), 0u) << Log::line(0);
+    EXPECT_EQ(Log::line(0), "Resources: cannot decode pics/broken.png: not a PNG picture");
+}
+
+// Decoded sizes are capped from the header, and only the format the extension names is
+// decoded: each refusal is one line naming the file and the reason.
+TEST_F(ResourcesTest, PicturesPastTheLimitsOrOfAnotherFormatAreRefusedWithOneLine) {
+    namespace pic = test::pictures;
+    mem->addBytes("pics/big.png", pic::pngHead(24000, 24000));
+    mem->addBytes("pics/huge.jpg", pic::jpeg(60000, 60000));
+    mem->addBytes("pics/vector.png", pic::svg());
+    mem->addBytes("pics/fine.png", pic::png(1, 1, {1, 2, 3, 4}));
+    for (const char* path : {"pics/big", "pics/huge", "pics/vector"}) EXPECT_EQ(Resources::LoadTexture(path), nullptr) << path;
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{
+                                "Resources: cannot decode pics/big.png: 24000 x 24000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/huge.jpg: 60000 x 60000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/vector.png: not a PNG picture",
+                            }));
+    auto fine = Resources::LoadTexture("pics/fine");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(ResourcesTest, AssetsAreCachedByKindAndPathUntilReleased) {
