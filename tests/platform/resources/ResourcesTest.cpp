@@ -296,6 +296,33 @@ TEST_F(ResourcesTest, VideoClipFactsFromTheProvider) {
     EXPECT_EQ(clip->audioTrack(), track);
 }
 
+// Files that are there but cannot be read (mode 000 for anyone but root).
+class UnreadableProvider : public MemoryProvider {
+public:
+    std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
+        if (file.find("locked") != std::string::npos) return std::nullopt;
+        return MemoryProvider::read(file);
+    }
+};
+
+TEST(ResourcesUnreadableTest, EveryKindSaysCannotReadForAFileThatIsThereButUnreadable) {
+    Log::setStderr(false);
+    Log::clear();
+    auto p = std::make_shared<UnreadableProvider>();
+    for (const char* file : {"locked/a.xml", "locked/b.png", "locked/c.wav", "locked/d.mp4"})
+        p->addBytes(file, test::bytesOf("bytes"));
+    Resources::setProvider(p);
+    EXPECT_FALSE(Resources::LoadText("locked/a"));
+    EXPECT_FALSE(Resources::LoadTexture("locked/b"));
+    EXPECT_FALSE(Resources::LoadAudioClip("locked/c"));
+    EXPECT_FALSE(Resources::LoadVideoClip("locked/d"));
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"Resources: cannot read locked/a.xml",
+                                                      "Resources: cannot read locked/b.png",
+                                                      "Resources: cannot read locked/c.wav",
+                                                      "Resources: cannot read locked/d.mp4"}));
+    Resources::setProvider(nullptr);
+}
+
 // A pack that is no folder: its media are read from memory through streams.
 TEST_F(ResourcesTest, MediaBytesHeldInMemoryDecodeThroughStreams) {
     mem->addBytes("videos/02.mp4", test::readFile(test::fixture("flat-colours-64x48-10fps.mp4")));
