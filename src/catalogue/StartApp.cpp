@@ -284,6 +284,7 @@ void StartApp::LessonButtonClicked(int32_t LessonID) {
 void StartApp::loadLesson() {
     CurrntNumberofFrameWaitttingAfterLessonLoaded = 0;
     LessonLoaded = true;
+    bool playerStarted = false;
     try {
         const std::string path = XmlFolder + "/" + unitsFname + "/" + unitPrfexfileNameSound +
                                  std::to_string(CurrentSelectedUnitID) + "/" + LessonsDataSubFileName +
@@ -304,15 +305,27 @@ void StartApp::loadLesson() {
         show(ConnectLinesCanvas, false);
 
         if (!CurrentLessonHanderl) throw MissingReference("no lesson player on the lesson canvas");
+        playerStarted = true;
         CurrentLessonHanderl->StrartLesson(doc, unitsNameArray.at(size_t(CurrentSelectedUnitID - 1)));
 
-        const int32_t lessonCount = openUnitLessonCount();
-        showOwner(NextLessonButton, CurrentSelectedLessonID != lessonCount);
-        showOwner(PrevLessonButton, CurrentSelectedLessonID != 1);
-    } catch (const std::exception&) {
+        showLessonSwitchButtons();
+    } catch (const std::exception& e) {
         // One line for a failed launch, whatever stopped it.
         Trace("No file not Found..");
+        // On the lesson screen (a switch from another lesson) nothing of the lesson left may
+        // stay on it; a start that failed has already said so. The neighbouring lessons stay
+        // reachable from there.
+        if (CurrentApplicationCase == 2 && LessonCanavas && LessonCanavas->activeSelf()) {
+            if (!playerStarted && CurrentLessonHanderl) CurrentLessonHanderl->showUnreadableLesson(e.what());
+            showLessonSwitchButtons();
+        }
     }
+}
+
+void StartApp::showLessonSwitchButtons() {
+    const int32_t lessonCount = openUnitLessonCount();
+    showOwner(NextLessonButton, CurrentSelectedLessonID != lessonCount);
+    showOwner(PrevLessonButton, CurrentSelectedLessonID != 1);
 }
 
 void StartApp::GoNextLesson() {

@@ -108,6 +108,8 @@ public:
 
     // Lesson count of the open unit (its lesson buttons); 0 when no unit is open.
     int32_t openUnitLessonCount() const;
+    // Next and previous lesson shown as the open lesson's place in its unit allows.
+    void showLessonSwitchButtons();
 };
 
 }  // namespace cb

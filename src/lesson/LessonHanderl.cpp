@@ -148,6 +148,7 @@ Routine LessonHanderl::waitingNextParagraph(uint64_t lessonRun) {
 
 void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::string UnitName) {
     ++lessonRun_;
+    lessonUnreadable_ = false;
     Unit_name = std::move(UnitName);
     LessonXml = std::move(LesXml);
     if (ShareVarMainClass) {
@@ -157,8 +158,13 @@ void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::strin
     }
     Trace("Lesson handelr recive UnitID " + std::to_string(UnitID) + " LessonID " + std::to_string(lessonID) +
           " Lesson name: " + LessonName);
-    readLessonXmlFile();
-    SetUpScreen();
+    try {
+        readLessonXmlFile();
+        SetUpScreen();
+    } catch (const std::exception& e) {
+        showUnreadableLesson(e.what());
+        throw;  // the launch reports it
+    }
     AddButtonListener();
 }
 
@@ -263,10 +269,7 @@ void LessonHanderl::readLessonXmlFile() {
 }
 
 void LessonHanderl::SetUpScreen() {
-    if (Text* title = LessonNameTextObject.get()) {
-        const bool nameless = LessonName.empty() || LessonName == " " || LessonName == "  " || LessonName == "    ";
-        title->text = (Unit_name == LessonName || nameless) ? Unit_name : Unit_name + "  " + LessonName;
-    }
+    if (Text* title = LessonNameTextObject.get()) title->text = lessonTitle(LessonName);
     CurrentSubTextOfParagraphID = 0;
     CurrentParagraphID = 0;
     CurrentStep = 1;
@@ -278,6 +281,7 @@ void LessonHanderl::SetUpScreen() {
 void LessonHanderl::UnloadLesson() {
     // A pending auto-play move belongs to the lesson that is going away.
     ++lessonRun_;
+    lessonUnreadable_ = false;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
     pendingLetterCheck_.reset();
@@ -418,6 +422,7 @@ void LessonHanderl::SkipBackSubParagraphs() {
 }
 
 void LessonHanderl::RepeateParagraph() {
+    if (lessonUnreadable_) return;  // nothing of that lesson is left to present
     setActive(_TraceBoardControlerContaner, false);
     setUpScreenForCurrentParagraph();
     CurrentIDBeforWating = -1;
@@ -565,6 +570,41 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
+}
+
+std::string LessonHanderl::lessonTitle(const std::string& lessonName) const {
+    const bool nameless = lessonName.empty() || lessonName == " " || lessonName == "  " || lessonName == "    ";
+    return (Unit_name == lessonName || nameless) ? Unit_name : Unit_name + "  " + lessonName;
+}
+
+void LessonHanderl::showUnreadableLesson(const std::string& reason) {
+    // The title names the lesson that was asked for, not the one shown before it.
+    if (Text* title = LessonNameTextObject.get())
+        title->text = lessonTitle(ShareVarMainClass ? ShareVarMainClass->CurrentSelectedLessonName : LessonName);
+    // What was read stays as far as it got, until the catalogue unloads it; it is never
+    // presented, and no wait of it moves anything.
+    lessonUnreadable_ = true;
+    ++lessonRun_;
+    WaiteforSoundEnd = false;
+    CurrentIDBeforWating = -1;
+    StopingSoundPlayer();
+    HideAndEmptyVideoPlayer();
+    releaseShownTextures();
+    hideAllQestionsElelments();
+    show_hide_anserCaseObject(false);
+    setActive(_TraceBoardControlerContaner, false);
+    setActive(HeaderTextObject, false);
+    setActive(ParegraphSubTextObject, false);
+    setActive(ImageContainer, false);
+    setActive(ImageContainer_FullScreen, false);
+    if (Text* counter = CurentStepText.get()) counter->text = "0 - 0";
+    if (Text* label = NoStepsTextObject.get()) {
+        label->go().SetActive(true);
+        label->text = "This lesson cannot be read.\n" + reason;
+    }
+    for (const Ref<Button>* b : {&NextButton, &PrevButton, &NextParagraphButton, &PrevParagraphButton})
+        setInteractable(*b, false);
     onStepPresented.Invoke();
 }
 

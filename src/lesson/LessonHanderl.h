@@ -277,6 +277,12 @@ public:
     // and display order) and the navigation and matching state, under the field names.
     void writeState(Json& out) const override;
 
+    // A lesson that cannot be presented (its start failed, or its document could not be
+    // loaded after the previous lesson was left): the model is emptied, the canvas shows only
+    // the no-steps label saying so and why, and the step controls do nothing until the next
+    // start. The catalogue calls it when its launch fails on the lesson screen.
+    void showUnreadableLesson(const std::string& reason);
+
     // --- helpers ---
     // Data index of the paragraph on screen, or -1 when there is none.
     int32_t currentDataIndex() const;
@@ -289,6 +295,7 @@ private:
     // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
     // still the one on screen.
     uint64_t lessonRun_ = 0;
+    bool lessonUnreadable_ = false;
     Routine waitingNextParagraph(uint64_t lessonRun);
     // Lets go of every texture the step elements show, so none of a closed lesson stays.
     void releaseShownTextures();
@@ -310,6 +317,7 @@ private:
     std::string stepPicturePath() const;
 
     bool currentStepExists() const;
+    std::string lessonTitle(const std::string& lessonName) const;  // the title bar's text
     void showNoSteps(bool wholeLesson);
     // A tracing step's letter that the board lacks is reported once the board exists, which
     // is only after the board's first start (a frame later).

@@ -68,14 +68,14 @@ const std::string kDecode = "Resources: cannot decode ";
 
 const BadCase kCases[] = {
     // Pictures past the caps, or of no size.
-    {"png-huge", Outcome::LessonRuns, kDecode + kPicture + ".png: ...", "picture size caps"},
-    {"bmp-huge-header", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ...", "picture size caps"},
-    {"jpeg-huge", Outcome::LessonRuns, kDecode + kPicture + ".jpg: ...", "picture size caps"},
+    {"png-huge", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
+    {"bmp-huge-header", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ..."},
+    {"jpeg-huge", Outcome::LessonRuns, kDecode + kPicture + ".jpg: ..."},
     {"png-zero-width", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"bmp-zero-height", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ...", "zero-size pictures refused"},
-    {"png-truncated-chunk", Outcome::LessonRuns, kDecode + kPicture + ".png: ...", "the libpng read that never ends"},
-    {"svg-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ...", "pictures decoded only as PNG, JPEG, BMP"},
-    {"gif-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ...", "pictures decoded only as PNG, JPEG, BMP"},
+    {"bmp-zero-height", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ..."},
+    {"png-truncated-chunk", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
+    {"svg-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
+    {"gif-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     // Sounds.
     {"flac-bomb", Outcome::LessonRuns, kDecode + kNarration + ".flac: ...", "sound length caps"},
     {"hls-absolute", Outcome::LessonRuns, kDecode + kNarration + ".wav: ...", "media opened through the provider"},
