@@ -18,9 +18,15 @@ constexpr Vec2 kBottom{0.5f, 0};
 constexpr float kBarWidth = 960;
 constexpr Vec2 kButton{72, 56};
 
+// Captions stay on one line at any screen size: a small phone rounds the font up.
+Button* oneLine(Button* b) {
+    if (Text* t = b->go().findInChildren<Text>(true)) t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    return b;
+}
+
 Button* mediaButton(Element* bar, const std::string& name, const std::string& caption, float x) {
-    return button(bar, name, caption, kCenter, {x, 0}, kButton, theme::mediaButton, theme::mediaButtonText,
-                  theme::mediaFont);
+    return oneLine(button(bar, name, caption, kCenter, {x, 0}, kButton, theme::mediaButton, theme::mediaButtonText,
+                          theme::mediaFont));
 }
 }  // namespace
 
@@ -88,8 +94,8 @@ VideoPlayerCont* buildVideoPlayer(Element* container) {
     const Vec2 b{70, 40};
     float x = -size.x / 2 + 6 + b.x / 2;
     auto next = [&](const std::string& name, const std::string& caption) {
-        Button* btn = button(row, name, caption, kCenter, {x, 0}, b, theme::mediaButton, theme::mediaButtonText,
-                             theme::mediaSmallFont);
+        Button* btn = oneLine(button(row, name, caption, kCenter, {x, 0}, b, theme::mediaButton,
+                                     theme::mediaButtonText, theme::mediaSmallFont));
         x += b.x + 6;
         return btn;
     };
