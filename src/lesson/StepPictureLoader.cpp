@@ -26,7 +26,7 @@ std::shared_ptr<Texture> decodeQuietly(const ResourceProvider& p, const std::str
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
         // Read through the provider, which keeps to the pack.
-        if (auto bytes = p.read(file)) image = decodeImageMemory(*bytes);
+        if (auto bytes = p.read(file)) image = decodeImageMemory(*bytes, file);
     }
     if (!image) {
         failed = true;

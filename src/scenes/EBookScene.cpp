@@ -73,7 +73,9 @@ void buildEBookScene(Scene& scene, int number) {
     canvas->add<ScreenDim>();
     // The player is made first: the reader hands it the first page's sound as it starts.
     AudioPlayer* player = buildAudioPlayer(scene.create("PageSound"), "_AudioPlayer");
-    auto* book = canvas->add<Ebook>();
+    Element* reader = canvas->addChild("_Ebook");
+    reader->stretch();
+    auto* book = reader->add<Ebook>();
     book->AllDataFolderName = "ebook" + std::to_string(number);
     book->_AudioPlayer = player;
 

@@ -605,7 +605,7 @@ int shownPerRow(const LessonHanderl& l) {
 // that all of them are seen. Picture choices move down into the answer strip (free on their
 // steps) with the text just above them, and the picture keeps the top, smaller; the matching
 // slots keep the band with the picture at their left. Any other step gets the usual places.
-void arrangeStep(LessonHanderl& l, Element* middle) {
+void arrangeStep(LessonHanderl& l, Element* area, Element* middle) {
     Element* picture = l.ImageContainer.get();
     Element* sub = l.ParegraphSubTextObject ? &l.ParegraphSubTextObject->go() : nullptr;
     Element* choices = l.MCQImgePanel.get();
@@ -619,10 +619,7 @@ void arrangeStep(LessonHanderl& l, Element* middle) {
 
     // The step block takes the window's height in the layout step, which has not run yet
     // when the lesson canvas has just been shown.
-    if (auto* centring = middle->parent() && middle->parent()->parent()
-                             ? middle->parent()->parent()->get<VerticalLayoutGroup>()
-                             : nullptr)
-        centring->apply();
+    if (auto* centring = area->get<VerticalLayoutGroup>()) centring->apply();
     const Vec2 space = middle->size();
     const bool text = sub->activeSelf();
     // Without a text the picture may take the text's place too, as on any step.
@@ -731,7 +728,7 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
     buildQuestionRows(scene.create("QuestionRows"), *player);
-    player->onStepPresented.AddPersistentListener([player, middle] { arrangeStep(*player, middle); });
+    player->onStepPresented.AddPersistentListener([player, area, middle] { arrangeStep(*player, area, middle); });
     app->ConnectMainPanel = player->ConnectMainPanel;
 }
 

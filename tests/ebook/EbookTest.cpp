@@ -58,7 +58,7 @@ protected:
         if (pages >= 0) addBook(pages);
         registerAppScenes();
         ASSERT_TRUE(t.loadScene("EBook0"));
-        book = t.scene().find("EBookCanvas")->get<Ebook>();
+        book = t.scene().findComponent<Ebook>(true);
         ASSERT_TRUE(book);
         probe = t.scene().create("Probe")->add<CounterAtStart>();
         probe->counter = book->CounterText;
@@ -246,7 +246,13 @@ TEST_F(EbookTest, SwipingThePageTurnsItFromHalfTheViewsWidthOn) {
     open();
     auto* scroll = t.scene().find("PageScrollView")->get<ScrollRect>();
     ASSERT_TRUE(scroll);
-    ASSERT_TRUE(scroll->go().get<OnStopDragHorizontal>());
+    auto* swipeEnd = scroll->go().get<OnStopDragHorizontal>();
+    ASSERT_TRUE(swipeEnd);
+    EXPECT_EQ(swipeEnd->_Ebook->go().name, "_Ebook");
+    EXPECT_EQ(swipeEnd->Hscrollbar.get(), scroll->horizontalScrollbar.get());
+    EXPECT_EQ(swipeEnd->Vscrollbar.get(), scroll->verticalScrollbar.get());
+    EXPECT_EQ(swipeEnd->Hscrollbar->go().name, "Hscrollbar");
+    EXPECT_EQ(book->_AudioPlayer->go().name, "_AudioPlayer");
     EXPECT_EQ(scroll->horizontalScrollbar->size(), 1.f);
     EXPECT_EQ(scroll->verticalScrollbar->size(), 1.f);
     const Vec2 centre{720, 450};

@@ -204,7 +204,9 @@ void trimEncoderPadding(PcmAudio& pcm, const AVFormatContext* format, const AVSt
 // Refuses, before any decoding, a sound whose header states more than the caps allow.
 bool withinStatedCaps(const Input& input, const AVStream* stream, const SoundLimits& limits, double& seconds,
                       std::string* error) {
-    seconds = statedSeconds(input.format(), stream).value_or(0.0);
+    // A length guessed from the bit rate is no statement: a right file may be guessed too long.
+    const bool guessed = input.format()->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    seconds = guessed ? 0.0 : statedSeconds(input.format(), stream).value_or(0.0);
     if (seconds > limits.maxSeconds) {
         setError(error, input.name() + ": it is longer than the cap of " + minutes(limits.maxSeconds) +
                             " (it states " + minutes(seconds) + ")");

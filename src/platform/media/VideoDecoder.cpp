@@ -61,7 +61,7 @@ int openVideo(std::unique_ptr<ResourceStream> source, std::unique_ptr<MediaInput
     info.height = stream->codecpar->height;
     info.frameRate = av_q2d(rate);
     info.durationSeconds = statedSeconds(raw, stream).value_or(0.0);
-    if (info.durationSeconds > kMaxVideoSeconds) {
+    if (info.durationSeconds > kMaxVideoSeconds && raw->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
         error = path + ": it is longer than the cap of " + std::to_string(int(kMaxVideoSeconds / 60)) +
                 " minutes for a video";
         return -1;

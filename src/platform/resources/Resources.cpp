@@ -80,6 +80,9 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The reason for a file that is there but cannot be read (mode 000, gone since).
+const std::string kCannotRead = "cannot read the file";
+
 // A decoder's reason without the file name it begins with, which the log line has already.
 std::string withoutName(const std::string& reason, const std::string& file) {
     const std::string prefix = file + ": ";
@@ -92,7 +95,7 @@ AudioClip::Source audioSource(std::shared_ptr<ResourceProvider> p, std::string f
         if (auto pcm = p->audio(file)) return pcm;
         auto stream = p->open(file);
         if (!stream) {
-            if (error) *error = "cannot read the file";
+            if (error) *error = kCannotRead;
             return std::nullopt;
         }
         std::string why;
@@ -198,14 +201,16 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
         // Read through the provider, which keeps to the pack.
-        if (auto bytes = p.read(file)) {
-            image = decodeImageMemory(*bytes, &error);
-        } else {
-            error = "cannot read the file";
-        }
+        if (auto bytes = p.read(file))
+            image = decodeImageMemory(*bytes, file, &error);  // the reason starts with the file
+        else
+            error = kCannotRead;
     }
     if (!image) {
-        Log::debug("Resources: cannot decode " + file + ": " + error);
+        if (error == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot decode " + error);
         return nullptr;
     }
     return std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
@@ -296,7 +301,11 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view pathView) {
     if (file.empty()) return nullptr;
     auto clip = std::make_shared<AudioClip>(path, audioSource(p, file));
     if (!clip->LoadAudioData()) {
-        Log::debug("Resources: cannot decode " + file + ": " + clip->error());
+        // A file that is there but cannot be read says so, as a text does.
+        if (clip->error() == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot decode " + file + ": " + clip->error());
         return nullptr;
     }
     return store(Kind::AudioClip, path, std::move(clip));
@@ -319,10 +328,13 @@ std::shared_ptr<VideoClip> Resources::LoadVideoClip(std::string_view pathView) {
         if (auto stream = opener())
             info = probeVideo(std::move(stream), &error);
         else
-            error = "cannot read the file";
+            error = kCannotRead;
     }
     if (!info) {
-        Log::debug("Resources: cannot open video " + file + ": " + withoutName(error, file));
+        if (error == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot open video " + file + ": " + withoutName(error, file));
         return nullptr;
     }
     auto clip = std::make_shared<VideoClip>();

@@ -12,6 +12,7 @@
 #include "platform/media/TestFlac.h"
 #include "platform/media/TestWav.h"
 #include "platform/media/VideoDecoder.h"
+#include "platform/resources/TestPictures.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -122,7 +123,26 @@ TEST_F(ResourcesTest, FileThatIsNotAPictureIsLoggedOnce) {
     mem->addBytes("pics/broken.png", test::bytesOf("not png"));
     EXPECT_EQ(Resources::LoadTexture("pics/broken"), nullptr);
     ASSERT_EQ(Log::count(), 1u);
-    EXPECT_EQ(Log::line(0).rfind("Resources: cannot decode pics/broken.png: ", 0), 0u) << Log::line(0);
+    EXPECT_EQ(Log::line(0), "Resources: cannot decode pics/broken.png: not a PNG picture");
+}
+
+// Decoded sizes are capped from the header, and only the format the extension names is
+// decoded: each refusal is one line naming the file and the reason.
+TEST_F(ResourcesTest, PicturesPastTheLimitsOrOfAnotherFormatAreRefusedWithOneLine) {
+    namespace pic = test::pictures;
+    mem->addBytes("pics/big.png", pic::pngHead(24000, 24000));
+    mem->addBytes("pics/huge.jpg", pic::jpeg(60000, 60000));
+    mem->addBytes("pics/vector.png", pic::svg());
+    mem->addBytes("pics/fine.png", pic::png(1, 1, {1, 2, 3, 4}));
+    for (const char* path : {"pics/big", "pics/huge", "pics/vector"}) EXPECT_EQ(Resources::LoadTexture(path), nullptr) << path;
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{
+                                "Resources: cannot decode pics/big.png: 24000 x 24000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/huge.jpg: 60000 x 60000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/vector.png: not a PNG picture",
+                            }));
+    auto fine = Resources::LoadTexture("pics/fine");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(ResourcesTest, AssetsAreCachedByKindAndPathUntilReleased) {
@@ -274,6 +294,33 @@ TEST_F(ResourcesTest, VideoClipFactsFromTheProvider) {
     ASSERT_TRUE(track);
     EXPECT_EQ(track->samples(), std::llround(301 / 30.0 * 44100));
     EXPECT_EQ(clip->audioTrack(), track);
+}
+
+// Files that are there but cannot be read (mode 000 for anyone but root).
+class UnreadableProvider : public MemoryProvider {
+public:
+    std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
+        if (file.find("locked") != std::string::npos) return std::nullopt;
+        return MemoryProvider::read(file);
+    }
+};
+
+TEST(ResourcesUnreadableTest, EveryKindSaysCannotReadForAFileThatIsThereButUnreadable) {
+    Log::setStderr(false);
+    Log::clear();
+    auto p = std::make_shared<UnreadableProvider>();
+    for (const char* file : {"locked/a.xml", "locked/b.png", "locked/c.wav", "locked/d.mp4"})
+        p->addBytes(file, test::bytesOf("bytes"));
+    Resources::setProvider(p);
+    EXPECT_FALSE(Resources::LoadText("locked/a"));
+    EXPECT_FALSE(Resources::LoadTexture("locked/b"));
+    EXPECT_FALSE(Resources::LoadAudioClip("locked/c"));
+    EXPECT_FALSE(Resources::LoadVideoClip("locked/d"));
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"Resources: cannot read locked/a.xml",
+                                                      "Resources: cannot read locked/b.png",
+                                                      "Resources: cannot read locked/c.wav",
+                                                      "Resources: cannot read locked/d.mp4"}));
+    Resources::setProvider(nullptr);
 }
 
 // A pack that is no folder: its media are read from memory through streams.
