@@ -27,7 +27,6 @@ std::string lintUsage() {
 struct Words {
     const std::vector<std::string>& args;
     size_t i = 1;
-    std::string error;
 
     bool more() const { return i < args.size(); }
     // The option at i, its inline value split off.

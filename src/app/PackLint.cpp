@@ -121,6 +121,8 @@ std::string parseFault(const std::string& error) {
 }
 
 struct Where {
+    Where(std::string f = {}, int l = 0, int u = 0, int le = 0, int p = 0, int s = 0, std::string folder = {})
+        : file(std::move(f)), line(l), unit(u), lesson(le), paragraph(p), step(s), xmlFolder(std::move(folder)) {}
     std::string file;
     int line = 0;
     int unit = 0, lesson = 0, paragraph = 0, step = 0;
