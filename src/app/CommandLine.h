@@ -23,6 +23,8 @@ struct CommandLineOptions {
     std::string scriptFile;
     std::string dumpFile;
     std::string screenshotFile;
+    // Reload the open lesson when its files change on disk.
+    bool watch = false;
     bool help = false;
 };
 

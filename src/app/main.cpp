@@ -8,6 +8,7 @@
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
 #include "app/ElementDump.h"
+#include "app/LessonWatcher.h"
 #include "app/PresenterKeys.h"
 #include "app/Script.h"
 #include "platform/EngineSetup.h"
@@ -89,6 +90,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     engine->addSystem(std::make_shared<cb::PresenterKeys>());
+    if (o.watch) engine->addSystem(std::make_shared<cb::LessonWatcher>(o.contentDir));
     engine->loadScene(o.scene);
 
     int rc = 0;
