@@ -275,6 +275,8 @@ public:
     // Settings, resource folders, the lesson read (whether a document is held, counts, types
     // and display order) and the navigation and matching state, under the field names.
     void writeState(Json& out) const override;
+    // The model's lists agree with their counts and the navigation stays inside them.
+    std::optional<std::string> checkInvariants() const override;
 
     // --- helpers ---
     // Data index of the paragraph on screen, or -1 when there is none.
