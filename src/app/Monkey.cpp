@@ -1,8 +1,10 @@
 #include "app/Monkey.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -16,6 +18,23 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Selectable.h"
+
+namespace {
+
+// A sanitizer report (AddressSanitizer, UndefinedBehaviorSanitizer, ...) ends with a summary
+// line, handed to this hook when the program defines it. A sanitizer that goes on after a
+// report (UBSan recovers by default) would leave the run looking clean: the monkey reads the
+// count after every action. Fixed storage: the hook may run on any thread, inside the report.
+std::atomic<uint64_t> sanitizerReports{0};
+char sanitizerSummary[512];
+
+}  // namespace
+
+extern "C" void __sanitizer_report_error_summary(const char* summary) {
+    std::fprintf(stderr, "%s\n", summary);
+    std::snprintf(sanitizerSummary, sizeof sanitizerSummary, "%s", summary);
+    sanitizerReports.fetch_add(1);
+}
 
 namespace cb {
 
@@ -73,6 +92,7 @@ Monkey::Monkey(Engine& engine, uint32_t seed) : engine_(engine), gen_(seed) {
     engine.addSystem(actions_);
     scenes_ = sceneChoices();
     logChecked_ = Log::count();
+    sanitizerReportsBefore_ = sanitizerReports.load();
 }
 
 Monkey::~Monkey() {
@@ -199,6 +219,7 @@ void Monkey::act() {
 }
 
 std::optional<std::string> Monkey::check() {
+    if (sanitizerReports.load() != sanitizerReportsBefore_) return std::string("a sanitizer report: ") + sanitizerSummary;
     const size_t from = std::max(logChecked_, Log::first());
     for (const auto& line : Log::since(from))
         if (line.rfind(kEngineException, 0) == 0) return "an exception reached the engine: " + line;
@@ -247,6 +268,11 @@ uint64_t residentKilobytes() {
     std::fclose(f);
     if (read != 2) return 0;
     return resident * uint64_t(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+uint64_t residentKilobytesTrimmed() {
+    malloc_trim(0);
+    return residentKilobytes();
 }
 
 }  // namespace cb

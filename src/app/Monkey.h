@@ -17,8 +17,9 @@ class Scene;
 // the interactable controls, taps, pointer moves, drags and wheel turns anywhere on the
 // screen, the back key, typing into input fields, waits, turns of the device and changes to
 // any registered scene. The same seed gives the same actions. After every action it checks
-// that no exception reached the engine and that every component's invariants hold
-// (Component::checkInvariants); the first failure ends the run.
+// that no exception reached the engine, that no sanitizer reported an error (through the
+// sanitizers' summary hook, which this file defines) and that every component's invariants
+// hold (Component::checkInvariants); the first failure ends the run.
 class Monkey {
 public:
     // The engine must run on the headless backend.
@@ -60,10 +61,14 @@ private:
     std::vector<std::string> visited_;
     uint64_t done_ = 0, frames_ = 0;
     size_t logChecked_ = 0;
+    uint64_t sanitizerReportsBefore_ = 0;
     std::string last_;
 };
 
 // Resident memory of this process in kilobytes (0 when it cannot be read).
 uint64_t residentKilobytes();
+// The same after the allocator has handed its free pages back to the system: what the
+// process holds, without the free memory that its threads' heaps keep for later.
+uint64_t residentKilobytesTrimmed();
 
 }  // namespace cb

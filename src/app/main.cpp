@@ -112,8 +112,15 @@ int run(int argc, char** argv) {
         for (auto& n : cb::Monkey::sceneChoices()) scenes += (scenes.empty() ? "" : ", ") + n;
         std::cerr << "monkey: " << o.monkeyActions << " actions, seed " << *o.seed << ", scenes " << scenes << std::endl;
         auto report = [&](uint64_t done) {
+            // Measured in the same state every time, the first scene after a second of frames,
+            // so that the figures compare; the monkey goes on from there.
+            engine->loadScene(o.scene);
+            for (int i = 0; i < o.fps && engine->frame(); ++i) {
+            }
+            const uint64_t resident = cb::residentKilobytes();
             std::cerr << "monkey: " << done << " actions, " << monkey.framesRun() << " frames, resident memory "
-                      << cb::residentKilobytes() << " kB" << std::endl;
+                      << resident << " kB, " << cb::residentKilobytesTrimmed()
+                      << " kB with the free pages handed back (in " << o.scene << ")" << std::endl;
         };
         if (auto problem = monkey.run(o.monkeyActions, 100000, report)) {
             // The debug lines that led there, then the verdict.

@@ -16,6 +16,8 @@
 #include "scenes/SceneRegistry.h"
 #include "support/TestEngine.h"
 
+extern "C" void __sanitizer_report_error_summary(const char* summary);
+
 namespace cb {
 namespace {
 
@@ -47,6 +49,14 @@ void buildThrowingScene(Scene& s) {
     bigButton(canvas, "BrokenButton", [] { throw std::runtime_error("no such step"); });
 }
 
+// What a sanitizer does on a report it recovers from: its summary goes to the hook.
+void buildReportingScene(Scene& s) {
+    Element* canvas = s.create("Canvas");
+    bigButton(canvas, "PageButton", [] {
+        __sanitizer_report_error_summary("SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior Pages.cpp:12:7 in ");
+    });
+}
+
 class MonkeyTest : public ::testing::Test {
 protected:
     void TearDown() override { Log::setWindow(Log::kWindowLines, Log::kWindowBytes); }
@@ -73,6 +83,16 @@ TEST_F(MonkeyTest, AnExceptionThatReachesTheEngineEndsTheRun) {
     auto problem = monkey.run(100000);
     ASSERT_TRUE(problem);
     EXPECT_EQ(*problem, "an exception reached the engine: Exception in Button.OnPointerClick: no such step");
+}
+
+TEST_F(MonkeyTest, ASanitizerReportDuringTheRunEndsIt) {
+    test::TestEngine t;
+    t.load(buildReportingScene, "MonkeyReportingScene");
+    t.runFrames(1);
+    Monkey monkey(t.engine(), 9);
+    auto problem = monkey.run(100000);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(*problem, "a sanitizer report: SUMMARY: UndefinedBehaviorSanitizer: undefined-behavior Pages.cpp:12:7 in ");
 }
 
 TEST_F(MonkeyTest, SceneChoicesAreEveryRegisteredSceneWithNumbersForPrefixes) {
