@@ -1,6 +1,8 @@
 // Drawing a lesson-like screen at 1440 x 900 with the software renderer (what screenshots
 // use; the window's hardware renderer is faster), beside the 16.7 ms a frame has at 60 fps;
-// and decoding the sample video on the worker, beside the clip's own frame rate.
+// and decoding the sample video on the worker, beside the clip's own frame rate; and playing
+// it through the engine's VideoPlayer (every frame decoded into its texture) beside a plain
+// FFmpeg decode loop of the same file, in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +16,15 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/device/Screen.h"
+#include "platform/media/MediaSystem.h"
 #include "platform/media/VideoDecoder.h"
+#include "platform/media/VideoPlayer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Engine.h"
@@ -228,5 +238,96 @@ void BM_DecodeSampleVideoOnTheWorker(benchmark::State& state) {
     state.counters["frames"] = double(info->frameCount);
 }
 BENCHMARK(BM_DecodeSampleVideoOnTheWorker)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The sample video played through VideoPlayer on a clock at the clip's frame rate, so every
+// frame moves the picture on and decodes it into the output texture.
+void BM_PlaySampleVideoThroughVideoPlayer(benchmark::State& state) {
+    Log::setStderr(false);
+    Resources::setProvider(std::make_shared<DirectoryProvider>(std::string(COURSEBOOK_SOURCE_DIR) + "/content"));
+    auto clip = Resources::LoadVideoClip("videos/01");
+    if (!clip) {
+        state.SkipWithError("no sample video");
+        return;
+    }
+    VideoPlayer::setDecodePictures(true);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        Engine engine(std::make_unique<HeadlessBackend>(int(std::lround(clip->frameRate))));
+        installMediaSystems(engine);
+        auto* player = engine.scene().create("Video")->add<VideoPlayer>();
+        player->setClip(clip);
+        player->Play();
+        engine.frame();  // prepared
+        uint64_t lastVersion = 0;
+        while (player->isPlaying()) {
+            engine.frame();
+            if (player->texture() && player->texture()->version != lastVersion) {
+                lastVersion = player->texture()->version;
+                ++frames;
+            }
+        }
+    }
+    VideoPlayer::setDecodePictures(false);
+    Resources::setProvider(nullptr);
+    state.counters["decoded_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["clip_fps"] = clip->frameRate;
+    state.counters["frames"] = double(clip->frameCount);
+}
+BENCHMARK(BM_PlaySampleVideoThroughVideoPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same file decoded by a bare FFmpeg loop into RGBA: the floor the player is measured against.
+void BM_DecodeSampleVideoPlainFfmpeg(benchmark::State& state) {
+    const std::string file = std::string(COURSEBOOK_SOURCE_DIR) + "/content/videos/01.mp4";
+    int64_t frames = 0;
+    double rate = 0;
+    for (auto _ : state) {
+        AVFormatContext* fmt = nullptr;
+        if (avformat_open_input(&fmt, file.c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(fmt, nullptr) < 0) {
+            state.SkipWithError("cannot open the sample video");
+            return;
+        }
+        const AVCodec* codec = nullptr;
+        int index = av_find_best_stream(fmt, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+        AVStream* stream = index >= 0 ? fmt->streams[index] : nullptr;
+        AVCodecContext* ctx = codec ? avcodec_alloc_context3(codec) : nullptr;
+        if (!stream || !ctx || avcodec_parameters_to_context(ctx, stream->codecpar) < 0 ||
+            avcodec_open2(ctx, codec, nullptr) < 0) {
+            avcodec_free_context(&ctx);
+            avformat_close_input(&fmt);
+            state.SkipWithError("no video decoder");
+            return;
+        }
+        rate = av_q2d(stream->avg_frame_rate);
+        SwsContext* sws = nullptr;
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        std::vector<uint8_t> rgba(size_t(ctx->width) * ctx->height * 4);
+        auto drain = [&] {
+            while (avcodec_receive_frame(ctx, frame) == 0) {
+                sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
+                                           frame->height, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                uint8_t* dst[1] = {rgba.data()};
+                int stride[1] = {frame->width * 4};
+                sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
+                ++frames;
+            }
+        };
+        while (av_read_frame(fmt, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(ctx, packet) == 0) drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(ctx, nullptr);
+        drain();
+        benchmark::DoNotOptimize(rgba.data());
+        sws_freeContext(sws);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&ctx);
+        avformat_close_input(&fmt);
+    }
+    state.counters["decoded_fps"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
+    state.counters["clip_fps"] = rate;
+}
+BENCHMARK(BM_DecodeSampleVideoPlainFfmpeg)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <sstream>
 
 #include "app/ElementDump.h"
 #include "app/RunnerUi.h"
@@ -64,6 +65,12 @@ Element* findTarget(const Scene& scene, std::string_view target, bool includeIna
 namespace {
 
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+std::string number(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
 
 // What was written instead, so that a failed expect-log can be read without the log.
 std::string linesSince(size_t from) {
@@ -274,6 +281,17 @@ std::optional<std::string> AutomationRunner::execute(const ScriptCommand& cmd) {
             auto on = runnerui::interactable(*e);
             if (!on) return "no button, slider or toggle on " + quoted(cmd.target) + " or below it";
             if (*on != cmd.on) return quoted(cmd.target) + " is " + (*on ? "" : "not ") + "interactable";
+            return std::nullopt;
+        }
+
+        case ScriptOp::ExpectValue: {
+            Element* e = lookup(cmd.target);
+            if (!e) return noSuch(cmd.target);
+            auto value = runnerui::valueOf(*e);
+            if (!value) return "no slider or scroll bar on " + quoted(cmd.target) + " or below it";
+            if (*value < cmd.numbers[0] || *value > cmd.numbers[1])
+                return "its value is " + number(*value) + ", not from " + number(cmd.numbers[0]) + " to " +
+                       number(cmd.numbers[1]);
             return std::nullopt;
         }
 

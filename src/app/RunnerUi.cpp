@@ -111,4 +111,11 @@ std::optional<bool> interactable(const Element& e) {
     return at->get<Selectable>()->interactable;
 }
 
+std::optional<double> valueOf(const Element& e) {
+    Element* at = firstBelow(e, [](Element& x) { return x.get<Slider>() || x.get<Scrollbar>(); });
+    if (!at) return std::nullopt;
+    if (auto* slider = at->get<Slider>()) return slider->value();
+    return at->get<Scrollbar>()->value();
+}
+
 }  // namespace cb::runnerui

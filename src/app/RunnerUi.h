@@ -24,6 +24,8 @@ std::optional<std::string> setNumber(Element& e, double value, const std::string
 std::optional<std::string> shownText(const Element& e);
 // Whether the button, slider or toggle is interactable; nothing when there is none.
 std::optional<bool> interactable(const Element& e);
+// The value of the slider or scroll bar; nothing when there is neither.
+std::optional<double> valueOf(const Element& e);
 
 }  // namespace runnerui
 }  // namespace cb

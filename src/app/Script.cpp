@@ -144,6 +144,7 @@ const std::map<std::string, Grammar, std::less<>>& grammar() {
         {"expect-text", {ScriptOp::ExpectText, "TR", "expect-text TARGET TEXT"}},
         {"expect-active", {ScriptOp::ExpectActive, "TB", "expect-active TARGET on|off"}},
         {"expect-interactable", {ScriptOp::ExpectInteractable, "TB", "expect-interactable TARGET on|off"}},
+        {"expect-value", {ScriptOp::ExpectValue, "TXX", "expect-value TARGET MIN MAX"}},
         {"dump", {ScriptOp::Dump, "F", "dump FILE"}},
         {"screenshot", {ScriptOp::Screenshot, "F", "screenshot FILE"}},
     };

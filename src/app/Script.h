@@ -26,6 +26,7 @@ enum class ScriptOp {
     ExpectText,          // expect-text TARGET TEXT
     ExpectActive,        // expect-active TARGET on|off
     ExpectInteractable,  // expect-interactable TARGET on|off
+    ExpectValue,         // expect-value TARGET MIN MAX
     Dump,                // dump FILE
     Screenshot,          // screenshot FILE
 };

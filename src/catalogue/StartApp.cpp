@@ -106,7 +106,7 @@ void StartApp::raedUintXML() {
     const std::string path = XmlFolder + "/" + unitsDataFileName;
     try {
         auto asset = Resources::LoadText(path);
-        if (!asset) throw std::runtime_error("no text resource at this path");
+        if (!asset) throw std::runtime_error("the file is missing");
         std::string parseError;
         auto doc = XmlDocument::parse(asset->text, &parseError);
         if (!doc) throw std::runtime_error("not well-formed XML: " + parseError);
@@ -114,9 +114,9 @@ void StartApp::raedUintXML() {
         const auto units = doc->root().children("Unit");
         const int32_t count = int32_t(units.size());
         Trace("Number of Units: " + std::to_string(count));
-        for (auto& unit : units) {
-            auto name = unit.child("U_Name");
-            if (!name) throw std::runtime_error("a Unit has no U_Name");
+        for (size_t i = 0; i < units.size(); ++i) {
+            auto name = units[i].child("U_Name");
+            if (!name) throw std::runtime_error("unit " + std::to_string(i + 1) + " has no U_Name");
             Trace(name.value());
         }
         Trace("Total Units Count: " + std::to_string(count));
@@ -147,6 +147,16 @@ void StartApp::raedUintXML() {
         }
     } catch (const std::exception& e) {
         Log::debug("Error reading the units catalogue " + path + ": " + e.what());
+        // The learner gets the unit list all the same, empty, with its exit and back key,
+        // and one line on it that says why there is nothing to choose.
+        CountOfUnit = 0;
+        unitsNameArray.clear();
+        LessonsName2D_List.clear();
+        AfterReadingData();
+        if (Text* message = CatalogueMessageText.get()) {
+            message->text = "The units cannot be read.\n" + path + ": " + e.what();
+            message->go().SetActive(true);
+        }
         return;
     }
     Trace("Reading Done");
@@ -302,6 +312,7 @@ void StartApp::LessonButtonClicked(int32_t LessonID) {
 void StartApp::loadLesson() {
     CurrntNumberofFrameWaitttingAfterLessonLoaded = 0;
     LessonLoaded = true;
+    bool playerStarted = false;
     try {
         const std::string path = XmlFolder + "/" + unitsFname + "/" + unitPrfexfileNameSound +
                                  std::to_string(CurrentSelectedUnitID) + "/" + LessonsDataSubFileName +
@@ -322,15 +333,27 @@ void StartApp::loadLesson() {
         show(ConnectLinesCanvas, false);
 
         if (!CurrentLessonHanderl) throw MissingReference("no lesson player on the lesson canvas");
+        playerStarted = true;
         CurrentLessonHanderl->StrartLesson(doc, unitsNameArray.at(size_t(CurrentSelectedUnitID - 1)));
 
-        const int32_t lessonCount = openUnitLessonCount();
-        showOwner(NextLessonButton, CurrentSelectedLessonID != lessonCount);
-        showOwner(PrevLessonButton, CurrentSelectedLessonID != 1);
-    } catch (const std::exception&) {
+        showLessonSwitchButtons();
+    } catch (const std::exception& e) {
         // One line for a failed launch, whatever stopped it.
         Trace("No file not Found..");
+        // On the lesson screen (a switch from another lesson) nothing of the lesson left may
+        // stay on it; a start that failed has already said so. The neighbouring lessons stay
+        // reachable from there.
+        if (CurrentApplicationCase == 2 && LessonCanavas && LessonCanavas->activeSelf()) {
+            if (!playerStarted && CurrentLessonHanderl) CurrentLessonHanderl->showUnreadableLesson(e.what());
+            showLessonSwitchButtons();
+        }
     }
+}
+
+void StartApp::showLessonSwitchButtons() {
+    const int32_t lessonCount = openUnitLessonCount();
+    showOwner(NextLessonButton, CurrentSelectedLessonID != lessonCount);
+    showOwner(PrevLessonButton, CurrentSelectedLessonID != 1);
 }
 
 void StartApp::GoNextLesson() {

@@ -54,6 +54,9 @@ public:
     Ref<Text> UnitNameText;
     Ref<Element> VideoContanir;  // the video display, shown and hidden by its scale
     Ref<Text> TraceTXT;
+    // Our addition: a label on the unit list that says why the catalogue could not be read
+    // (hidden otherwise).
+    Ref<Text> CatalogueMessageText;
 
     // --- catalogue model (filled once at start) ---
     std::vector<std::string> unitsNameArray;
@@ -107,6 +110,8 @@ public:
 
     // Lesson count of the open unit (its lesson buttons); 0 when no unit is open.
     int32_t openUnitLessonCount() const;
+    // Next and previous lesson shown as the open lesson's place in its unit allows.
+    void showLessonSwitchButtons();
 };
 
 }  // namespace cb

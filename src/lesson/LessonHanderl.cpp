@@ -121,6 +121,7 @@ void LessonHanderl::Start() {
 // ---------------------------------------------------------------- every frame
 
 void LessonHanderl::Update() {
+    checkTraceLetter();
     if (AutoPlay && WaiteforSoundEnd && Sound_Player && Sound_Player->EndOfAllSound) {
         CurrentIDBeforWating = CurrentParagraphID;
         WaiteforSoundEnd = false;
@@ -147,6 +148,7 @@ Routine LessonHanderl::waitingNextParagraph(uint64_t lessonRun) {
 
 void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::string UnitName) {
     ++lessonRun_;
+    lessonUnreadable_ = false;
     Unit_name = std::move(UnitName);
     LessonXml = std::move(LesXml);
     if (ShareVarMainClass) {
@@ -156,8 +158,13 @@ void LessonHanderl::StrartLesson(std::shared_ptr<XmlDocument> LesXml, std::strin
     }
     Trace("Lesson handelr recive UnitID " + std::to_string(UnitID) + " LessonID " + std::to_string(lessonID) +
           " Lesson name: " + LessonName);
-    readLessonXmlFile();
-    SetUpScreen();
+    try {
+        readLessonXmlFile();
+        SetUpScreen();
+    } catch (const std::exception& e) {
+        showUnreadableLesson(e.what());
+        throw;  // the launch reports it
+    }
     AddButtonListener();
 }
 
@@ -262,10 +269,7 @@ void LessonHanderl::readLessonXmlFile() {
 }
 
 void LessonHanderl::SetUpScreen() {
-    if (Text* title = LessonNameTextObject.get()) {
-        const bool nameless = LessonName.empty() || LessonName == " " || LessonName == "  " || LessonName == "    ";
-        title->text = (Unit_name == LessonName || nameless) ? Unit_name : Unit_name + "  " + LessonName;
-    }
+    if (Text* title = LessonNameTextObject.get()) title->text = lessonTitle(LessonName);
     CurrentSubTextOfParagraphID = 0;
     CurrentParagraphID = 0;
     CurrentStep = 1;
@@ -277,8 +281,10 @@ void LessonHanderl::SetUpScreen() {
 void LessonHanderl::UnloadLesson() {
     // A pending auto-play move belongs to the lesson that is going away.
     ++lessonRun_;
+    lessonUnreadable_ = false;
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
+    pendingLetterCheck_.reset();
     releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");
@@ -416,6 +422,7 @@ void LessonHanderl::SkipBackSubParagraphs() {
 }
 
 void LessonHanderl::RepeateParagraph() {
+    if (lessonUnreadable_) return;  // nothing of that lesson is left to present
     setActive(_TraceBoardControlerContaner, false);
     setUpScreenForCurrentParagraph();
     CurrentIDBeforWating = -1;
@@ -508,13 +515,15 @@ void LessonHanderl::setUpScreenForCurrentParagraph() {
     } else if (type == MCH_ParagraphKeyWord) {
         ShowConnectQuestion();
     } else if (type == TRC_ParagraphKeyWord) {
-        setActive(_TraceBoardControlerContaner, true);
+        // The number is read first: a step without one shows no board.
         std::vector<std::string> answers = GetCurrentAnswersArray();
-        if (auto letter = parseInt(answers.at(0)))
+        if (auto letter = parseInt(answers.at(0))) {
+            setActive(_TraceBoardControlerContaner, true);
             TraceBoardShowLetter(*letter);
-        else
+        } else {
             Trace("The letter of paragraph " + std::to_string(d + 1) + " step " + std::to_string(s + 1) +
                   " is not a number: " + answers.at(0));
+        }
     } else if (type == VID_ParagraphKeyWord) {
         ShowVideoPlayer();
         LessonPaths paths{unitsFname, UnitID, lessonID};
@@ -561,6 +570,41 @@ void LessonHanderl::showNoSteps(bool wholeLesson) {
         label->text = wholeLesson ? "This lesson has no steps." : "This part of the lesson has no steps.";
     }
     setNavigationButtonStates();
+    onStepPresented.Invoke();
+}
+
+std::string LessonHanderl::lessonTitle(const std::string& lessonName) const {
+    const bool nameless = lessonName.empty() || lessonName == " " || lessonName == "  " || lessonName == "    ";
+    return (Unit_name == lessonName || nameless) ? Unit_name : Unit_name + "  " + lessonName;
+}
+
+void LessonHanderl::showUnreadableLesson(const std::string& reason) {
+    // The title names the lesson that was asked for, not the one shown before it.
+    if (Text* title = LessonNameTextObject.get())
+        title->text = lessonTitle(ShareVarMainClass ? ShareVarMainClass->CurrentSelectedLessonName : LessonName);
+    // What was read stays as far as it got, until the catalogue unloads it; it is never
+    // presented, and no wait of it moves anything.
+    lessonUnreadable_ = true;
+    ++lessonRun_;
+    WaiteforSoundEnd = false;
+    CurrentIDBeforWating = -1;
+    StopingSoundPlayer();
+    HideAndEmptyVideoPlayer();
+    releaseShownTextures();
+    hideAllQestionsElelments();
+    show_hide_anserCaseObject(false);
+    setActive(_TraceBoardControlerContaner, false);
+    setActive(HeaderTextObject, false);
+    setActive(ParegraphSubTextObject, false);
+    setActive(ImageContainer, false);
+    setActive(ImageContainer_FullScreen, false);
+    if (Text* counter = CurentStepText.get()) counter->text = "0 - 0";
+    if (Text* label = NoStepsTextObject.get()) {
+        label->go().SetActive(true);
+        label->text = "This lesson cannot be read.\n" + reason;
+    }
+    for (const Ref<Button>* b : {&NextButton, &PrevButton, &NextParagraphButton, &PrevParagraphButton})
+        setInteractable(*b, false);
     onStepPresented.Invoke();
 }
 
@@ -819,11 +863,32 @@ void LessonHanderl::writeState(Json& out) const {
 
 // ---------------------------------------------------------------- hooks
 
-// Filled with the trace board: CurrentLetterID = letterId, then ChangeCurrentLetter.
-void LessonHanderl::TraceBoardShowLetter(int32_t letterId) { (void)letterId; }
-// Filled with the video playlist player: its stop.
-void LessonHanderl::VideoPlayerStop() {}
-// Filled with the video playlist player: FillPlayList, which loads and starts the clip.
-void LessonHanderl::VideoPlayerFillPlayList(const std::vector<std::string>& paths) { (void)paths; }
+void LessonHanderl::TraceBoardShowLetter(int32_t letterId) {
+    if (!_TraceBoardControler) return;  // a scene without a board shows its container only
+    _TraceBoardControler->CurrentLetterID = letterId;
+    _TraceBoardControler->ChangeCurrentLetter();
+    pendingLetterCheck_ = LetterCheck{stepName(), letterId};
+    if (_TraceBoardControler->CurrentBoard) checkTraceLetter();
+}
+
+// A number with no letter on the board leaves the board without a letter; the log says why.
+void LessonHanderl::checkTraceLetter() {
+    if (!pendingLetterCheck_) return;
+    LetterCheck check = *std::exchange(pendingLetterCheck_, std::nullopt);
+    TraceBoardControler* board = _TraceBoardControler.get();
+    // No board at all is reported by the board itself.
+    if (!board || !board->CurrentBoard || board->HasLetter(check.letter)) return;
+    Trace(check.step + " (TRC) asks for letter " + std::to_string(check.letter) +
+          ", which the trace board does not have");
+}
+// The video playlist player's stop.
+void LessonHanderl::VideoPlayerStop() {
+    if (VideoPlayerCont* v = VideoPlayer.get()) v->stop();
+}
+
+// FillPlayList loads the clip and starts it once prepared.
+void LessonHanderl::VideoPlayerFillPlayList(const std::vector<std::string>& paths) {
+    if (VideoPlayerCont* v = VideoPlayer.get()) v->FillPlayList(paths);
+}
 
 }  // namespace cb

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 // Complete types: a Ref<T> member needs T wherever this component is made or destroyed.
 #include "catalogue/StartApp.h"
 #include "media/SoundPlayer.h"
+#include "media/VideoPlayerCont.h"
 #include "platform/media/AudioSource.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/Button.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -169,11 +172,9 @@ public:
 
     // --- scene wiring: tracing and video ---
     Ref<Element> _TraceBoardControlerContaner;
-    // The trace board and video playlist components come with their own issues; until then
-    // these stay untyped and the calls into them are the hook operations below.
-    Ref<Component> _TraceBoardControler;
-    Ref<Element> VideoContanir;  // shown and hidden by its scale
-    Ref<Component> VideoPlayer;
+    Ref<TraceBoardControler> _TraceBoardControler;
+    Ref<Element> VideoContanir;  // shown and hidden by its scale; the player's controls are inside
+    Ref<VideoPlayerCont> VideoPlayer;
     Ref<SoundPlayer> Sound_Player;  // found at start on this element
 
     // Fired when a step, or the no-steps label, has been put on screen: the scene arranges
@@ -278,6 +279,12 @@ public:
     // The model's lists agree with their counts and the navigation stays inside them.
     std::optional<std::string> checkInvariants() const override;
 
+    // A lesson that cannot be presented (its start failed, or its document could not be
+    // loaded after the previous lesson was left): the model is emptied, the canvas shows only
+    // the no-steps label saying so and why, and the step controls do nothing until the next
+    // start. The catalogue calls it when its launch fails on the lesson screen.
+    void showUnreadableLesson(const std::string& reason);
+
     // --- helpers ---
     // Data index of the paragraph on screen, or -1 when there is none.
     int32_t currentDataIndex() const;
@@ -290,6 +297,7 @@ private:
     // Counts lesson starts and unloads, so a waiting routine knows whether its lesson is
     // still the one on screen.
     uint64_t lessonRun_ = 0;
+    bool lessonUnreadable_ = false;
     Routine waitingNextParagraph(uint64_t lessonRun);
     // Lets go of every texture the step elements show, so none of a closed lesson stays.
     void releaseShownTextures();
@@ -311,7 +319,16 @@ private:
     std::string stepPicturePath() const;
 
     bool currentStepExists() const;
+    std::string lessonTitle(const std::string& lessonName) const;  // the title bar's text
     void showNoSteps(bool wholeLesson);
+    // A tracing step's letter that the board lacks is reported once the board exists, which
+    // is only after the board's first start (a frame later).
+    struct LetterCheck {
+        std::string step;
+        int32_t letter = 0;
+    };
+    std::optional<LetterCheck> pendingLetterCheck_;
+    void checkTraceLetter();
     void setNavigationButtonStates();
     std::string shownText(const std::string& written, const char* what);
 };

@@ -25,11 +25,8 @@ std::shared_ptr<Texture> decodeQuietly(const ResourceProvider& p, const std::str
     if (file.empty()) return nullptr;
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
-        std::string real = p.realPath(file);
-        if (!real.empty())
-            image = decodeImageFile(real);
-        else if (auto bytes = p.read(file))
-            image = decodeImageMemory(*bytes);
+        // Read through the provider, which keeps to the pack.
+        if (auto bytes = p.read(file)) image = decodeImageMemory(*bytes, file);
     }
     if (!image) {
         failed = true;

@@ -17,13 +17,19 @@
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask2D.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
 #include "scenes/SceneKit.h"
+#include "scenes/MediaControls.h"
 #include "scenes/Theme.h"
+#include "shell/InstantiateResources.h"
 #include "shell/ScreenDim.h"
+#include "tracing/TraceBoardControler.h"
 
 namespace cb {
 
@@ -127,17 +133,112 @@ Button* button(Element* parent, const std::string& name, const std::string& capt
     return b;
 }
 
-// Column of catalogue buttons; its layout places the buttons, not their positions.
-Element* buttonColumn(Element* parent, const std::string& name, float centerX) {
-    const float height = 8 * (theme::catalogueButtonHeight + theme::catalogueButtonSpacing);
-    Element* e = box(parent, name, kTop, {centerX, -theme::topBarHeight - theme::margin},
-                     {theme::catalogueButtonWidth, height}, kTop);
+// Column of catalogue buttons in the list's content, as high as the content; its layout
+// places the buttons from its top, not their positions.
+Element* buttonColumn(Element* content, const std::string& name, float centerX) {
+    Element* e = content->addChild(name);
+    e->anchorMin = {0.5f, 0};
+    e->anchorMax = {0.5f, 1};
+    e->pivot = kTop;
+    e->anchoredPosition = {centerX, 0};
+    e->sizeDelta = {theme::catalogueButtonWidth, 0};
     auto* layout = e->add<VerticalLayoutGroup>();
     layout->spacing = theme::catalogueButtonSpacing;
     layout->childAlignment = TextAnchor::UpperCenter;
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
     return e;
+}
+
+// The unit and the lesson list share one scroll view: only one list's buttons are shown at a
+// time. This keeps the content as high as its tallest column, shows the scroll bar only when
+// the list is longer than the view, and starts a list that has just been shown at its top.
+class CatalogueList : public ComponentOf<CatalogueList> {
+public:
+    Ref<ScrollRect> scroll;
+    std::vector<Ref<Element>> columns;
+    Ref<Element> bar;
+
+    void Update() override {
+        Element* content = scroll ? scroll->content.get() : nullptr;
+        if (!content) return;
+        float height = 0;
+        Element* first = nullptr;
+        for (const auto& c : columns) {
+            Element* column = c.get();
+            if (!column) continue;
+            if (auto* layout = column->get<VerticalLayoutGroup>()) {
+                height = std::max(height, layout->preferredHeight());
+                if (!first) {
+                    auto shown = layout->layoutChildren();
+                    if (!shown.empty()) first = shown.front();
+                }
+            }
+        }
+        content->sizeDelta.y = height;
+        if (first != firstShown_.get()) {
+            firstShown_ = first;
+            scroll->StopMovement();
+            content->anchoredPosition.y = 0;
+        }
+        if (Element* b = bar.get()) b->SetActive(height > scroll->viewElement()->size().y + 0.5f);
+    }
+
+private:
+    Ref<Element> firstShown_;
+};
+
+// The list area under the catalogue bar: a scroll view (wheel and drag) with a bar at its
+// right, holding the four button columns.
+void buildCatalogueList(Element* canvas, StartApp& w) {
+    Element* view = canvas->addChild("CatalogueListView");
+    view->stretch({theme::margin, theme::margin},
+                  {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
+    fill(view, Color::clear());  // a drag between the buttons scrolls too
+    view->add<RectMask2D>();
+    auto* scroll = view->add<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+
+    Element* content = view->addChild("CatalogueListContent");
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = kTop;
+    content->anchoredPosition = {0, 0};
+    content->sizeDelta = {0, 0};
+    scroll->content = content;
+
+    // Centred on the window, as the list was before it scrolled.
+    const float centre = (theme::scrollbarWidth + 8) / 2;
+    const float leftX = centre - (theme::catalogueButtonWidth / 2 + theme::margin);
+    const float rightX = centre + theme::catalogueButtonWidth / 2 + theme::margin;
+    w.BouttonUnitsPanelPart1 = buttonColumn(content, "BouttonUnitsPanelPart1", leftX);
+    w.BouttonUnitsPanelPart2 = buttonColumn(content, "BouttonUnitsPanelPart2", rightX);
+    w.BouttonLessonsPanelPart1 = buttonColumn(content, "BouttonLessonsPanelPart1", leftX);
+    w.BouttonLessonsPanelPart2 = buttonColumn(content, "BouttonLessonsPanelPart2", rightX);
+
+    Element* barElement = canvas->addChild("CatalogueListScrollbar");
+    barElement->anchorMin = {1, 0};
+    barElement->anchorMax = {1, 1};
+    barElement->pivot = {1, 0.5f};
+    barElement->anchoredPosition = {-theme::margin, -theme::topBarHeight / 2};
+    barElement->sizeDelta = {theme::scrollbarWidth, -(theme::topBarHeight + 2 * theme::margin)};
+    fill(barElement, theme::scrollTrack);
+    auto* scrollbar = barElement->add<Scrollbar>();
+    scrollbar->direction = Scrollbar::Direction::BottomToTop;
+    Element* handle = barElement->addChild("Handle");
+    handle->stretch();
+    scrollbar->targetGraphic = fill(handle, theme::scrollHandle);
+    scrollbar->handleRect = handle;
+    scroll->verticalScrollbar = scrollbar;
+    barElement->SetActive(false);
+
+    auto* list = view->add<CatalogueList>();
+    list->scroll = scroll;
+    list->columns = {w.BouttonUnitsPanelPart1, w.BouttonUnitsPanelPart2, w.BouttonLessonsPanelPart1,
+                     w.BouttonLessonsPanelPart2};
+    list->bar = barElement;
 }
 
 Element* buttonTemplate(Element* parent, const std::string& name) {
@@ -217,12 +318,13 @@ void buildCatalogue(Element* canvas, StartApp& w) {
     w.UnitNameLabel = nameBar;
     w.UnitNameText = label(nameBar, "UnitNameText", "", theme::titleFont, theme::barText);
 
-    const float leftX = -(theme::catalogueButtonWidth / 2 + theme::margin);
-    const float rightX = theme::catalogueButtonWidth / 2 + theme::margin;
-    w.BouttonUnitsPanelPart1 = buttonColumn(canvas, "BouttonUnitsPanelPart1", leftX);
-    w.BouttonUnitsPanelPart2 = buttonColumn(canvas, "BouttonUnitsPanelPart2", rightX);
-    w.BouttonLessonsPanelPart1 = buttonColumn(canvas, "BouttonLessonsPanelPart1", leftX);
-    w.BouttonLessonsPanelPart2 = buttonColumn(canvas, "BouttonLessonsPanelPart2", rightX);
+    buildCatalogueList(canvas, w);
+
+    // Where the unit buttons would be, when the catalogue cannot be read.
+    Element* message = box(canvas, "CatalogueMessageText", kCenter, {0, -theme::topBarHeight / 2},
+                           {theme::catalogueMessageWidth, 200});
+    w.CatalogueMessageText = textOn(message, "", theme::noStepsFont, theme::mutedText, TextAnchor::MiddleCenter);
+    message->SetActive(false);
     w.UnitsButtonTemplate = buttonTemplate(canvas, "UnitsButtonTemplate");
     w.LessonsButtonTemplate = buttonTemplate(canvas, "LessonsButtonTemplate");
 
@@ -434,16 +536,39 @@ void buildBoardsAndVideo(Element* middle, LessonHanderl& l, StartApp& w) {
     l.DummyPoint1 = box(parking, "DummyPoint1", {0, 0}, {1, 0}, {1, 1});
     w.ConnectLinesCanvas = parking;
 
+    // The trace board, its titles and its repeat control show and hide with their container;
+    // its background hides the step picture under the board.
     Element* boards = pictureBand(middle, "_TraceBoardControlerContaner");
+    fill(boards, theme::lessonBackground);
+    auto* board = boards->add<TraceBoardControler>();
+    auto* maker = boards->add<InstantiateResources>();
+    Element* holder = boards->addChild("parentObject");
+    holder->stretch();
+    maker->parentObject = holder;
+    maker->PrefAppPath = "tracing/board";  // board n is tracing/board<n>.template.xml
+    board->_InstantiateResources = maker;
+    // Titels1 is a spare; the board's own title is Titels2 (currentBoardID 1).
+    const char* titles[] = {"Letters", "Trace the circles in order"};
+    for (int i = 0; i < 2; ++i) {
+        Element* title = box(boards, "Titels" + std::to_string(i + 1), {0, 0.5f}, {theme::margin, 0},
+                             {theme::traceTitleWidth, 120}, {0, 0.5f});
+        Text* t = textOn(title, titles[i], theme::traceTitleFont, theme::headerText, TextAnchor::MiddleLeft);
+        t->fontStyle = FontStyle::Bold;
+        board->Titels.emplace_back(t);
+    }
+    board->RepeateButton = button(boards, "RepeateButton", "Start again", {1, 0.5f}, {-theme::margin - 110, 0},
+                                  {220, theme::navButtonHeight}, theme::barButton);
     boards->SetActive(false);
     l._TraceBoardControlerContaner = boards;
+    l._TraceBoardControler = board;
     w._TraceBoardControlerContaner = boards;
 
-    Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter},
-                         {theme::pictureHeight * 4 / 3, theme::pictureHeight});
+    // The video player's display and controls sit inside, so they show and hide with it.
+    Element* video = box(middle, "VideoContanir", kCenter, {0, kPictureCenter}, {theme::videoWidth, theme::pictureHeight});
     video->add<RawImage>()->color = theme::videoPort;
     video->localScale = Vec3(0, 0, 0);
     l.VideoContanir = video;
+    l.VideoPlayer = buildVideoPlayer(video);
     w.VideoContanir = video;
 }
 
@@ -480,7 +605,7 @@ int shownPerRow(const LessonHanderl& l) {
 // that all of them are seen. Picture choices move down into the answer strip (free on their
 // steps) with the text just above them, and the picture keeps the top, smaller; the matching
 // slots keep the band with the picture at their left. Any other step gets the usual places.
-void arrangeStep(LessonHanderl& l, Element* middle) {
+void arrangeStep(LessonHanderl& l, Element* area, Element* middle) {
     Element* picture = l.ImageContainer.get();
     Element* sub = l.ParegraphSubTextObject ? &l.ParegraphSubTextObject->go() : nullptr;
     Element* choices = l.MCQImgePanel.get();
@@ -494,10 +619,7 @@ void arrangeStep(LessonHanderl& l, Element* middle) {
 
     // The step block takes the window's height in the layout step, which has not run yet
     // when the lesson canvas has just been shown.
-    if (auto* centring = middle->parent() && middle->parent()->parent()
-                             ? middle->parent()->parent()->get<VerticalLayoutGroup>()
-                             : nullptr)
-        centring->apply();
+    if (auto* centring = area->get<VerticalLayoutGroup>()) centring->apply();
     const Vec2 space = middle->size();
     const bool text = sub->activeSelf();
     // Without a text the picture may take the text's place too, as on any step.
@@ -606,7 +728,7 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
     buildQuestionRows(scene.create("QuestionRows"), *player);
-    player->onStepPresented.AddPersistentListener([player, middle] { arrangeStep(*player, middle); });
+    player->onStepPresented.AddPersistentListener([player, area, middle] { arrangeStep(*player, area, middle); });
     app->ConnectMainPanel = player->ConnectMainPanel;
 }
 

@@ -64,4 +64,53 @@ Button* backToMainButton(Element* bar, float anchorX, float x) {
     return b;
 }
 
+Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size) {
+    Element* e = box(parent, name, anchor, pos, size);
+    Element* track = e->addChild("Background");
+    track->anchorMin = {0, 0.5f};
+    track->anchorMax = {1, 0.5f};
+    track->sizeDelta = {0, 8};
+    fill(track, theme::sliderTrack);
+    Element* area = e->addChild("Fill Area");
+    area->anchorMin = {0, 0.5f};
+    area->anchorMax = {1, 0.5f};
+    area->sizeDelta = {-size.y, 8};
+    Element* fillRect = area->addChild("Fill");
+    fillRect->stretch();
+    fill(fillRect, theme::sliderFill);
+    Element* handleArea = e->addChild("Handle Slide Area");
+    handleArea->stretch({size.y / 2, 0}, {-size.y / 2, 0});
+    Element* handle = handleArea->addChild("Handle");
+    handle->sizeDelta = {size.y, 0};
+    auto* knob = fill(handle, theme::sliderHandle);
+    auto* s = e->add<Slider>();
+    s->targetGraphic = knob;
+    s->fillRect = fillRect;
+    s->handleRect = handle;
+    s->colors.highlightedColor = theme::buttonHover;
+    s->colors.pressedColor = theme::buttonPressed;
+    return s;
+}
+
+Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size) {
+    Element* e = box(parent, name, anchor, pos, size);
+    auto* hit = fill(e, Color::clear());
+    auto* t = e->add<Toggle>();
+    t->targetGraphic = hit;
+    Element* frame = e->addChild("CheckFrame");
+    frame->place({0, 0.5f}, {18, 0}, {28, 28});
+    fill(frame, theme::toggleFrame);
+    Element* inner = frame->addChild("CheckInner");
+    inner->stretch({3, 3}, {-3, -3});
+    fill(inner, theme::toggleBox);
+    Element* check = e->addChild("Checkmark");
+    check->place({0, 0.5f}, {18, 0}, {16, 16});
+    t->graphic = fill(check, theme::toggleCheck);
+    Element* cap = e->addChild("Label");
+    cap->stretch({38, 0}, {-2, 0});
+    textOn(cap, caption, theme::mediaFont, theme::barText, TextAnchor::MiddleLeft);
+    return t;
+}
+
 }  // namespace cb::kit

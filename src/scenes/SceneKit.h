@@ -5,9 +5,11 @@
 #include "platform/scene/Element.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
-// Small building blocks of the shell scenes (menu, start-up video, video list, debug), with
+// Small building blocks of the scenes (menu, start-up video, video list, debug, media, e-book), with
 // the look of scenes/Theme.h.
 namespace cb::kit {
 
@@ -29,5 +31,10 @@ Element* topBar(Element* canvas, const std::string& title);
 // The button on a top bar that leads back to the main menu ("BackToMainButton"), centred at
 // x from the bar's left (anchorX 0) or right (anchorX 1) end.
 Button* backToMainButton(Element* bar, float anchorX = 0, float x = 114);
+// A horizontal slider: a track, a fill and a round handle.
+Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
+// A check box with a caption on its right.
+Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
+               Vec2 size);
 
 }  // namespace cb::kit

@@ -67,6 +67,7 @@ inline constexpr int counterFont = 24;
 inline constexpr int caseFont = 26;
 inline constexpr int noStepsFont = 30;
 inline constexpr int traceFont = 12;
+inline constexpr int traceTitleFont = 26;
 inline constexpr int menuTitleFont = 48;
 inline constexpr int menuSubtitleFont = 24;
 inline constexpr int menuButtonFont = 28;
@@ -80,6 +81,7 @@ inline constexpr int introHintFont = 20;
 inline constexpr float topBarHeight = 80;  // catalogue bar: back, unit name, exit
 inline constexpr float barButtonHeight = 56;
 inline constexpr float unitNameWidth = 640;
+inline constexpr float catalogueMessageWidth = 1200;
 inline constexpr float margin = 24;
 inline constexpr float catalogueButtonWidth = 560;
 inline constexpr float catalogueButtonHeight = 60;
@@ -97,6 +99,8 @@ inline constexpr float navBarHeight = 96;
 inline constexpr float stepBlockMaxHeight = 840;
 inline constexpr float navButtonWidth = 190;
 inline constexpr float navButtonHeight = 64;
+// The trace board's titles, left of the board.
+inline constexpr float traceTitleWidth = 440;
 inline constexpr float choiceButtonWidth = 200;
 inline constexpr float choiceButtonHeight = 64;
 inline constexpr float pictureChoiceSize = 190;
@@ -120,4 +124,27 @@ inline constexpr float videoListWidth = 1040;
 inline constexpr float partButtonWidth = 400;
 inline constexpr float scrollbarWidth = 24;
 
+}  // namespace cb::theme
+
+// --- media players and the e-book ---
+namespace cb::theme {
+inline constexpr Color mediaBar = Color::rgba8(38, 70, 83, 235);
+inline constexpr Color mediaButton = Color::rgba8(64, 104, 120);
+inline constexpr Color mediaButtonText = Color::rgba8(255, 255, 255);
+inline constexpr Color sliderTrack = Color::rgba8(255, 255, 255, 90);
+inline constexpr Color sliderFill = Color::rgba8(233, 196, 106);
+inline constexpr Color sliderHandle = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookBackground = Color::rgba8(62, 58, 54);
+inline constexpr Color ebookPage = Color::rgba8(255, 255, 255);
+inline constexpr Color ebookFrame = Color::rgba8(233, 196, 106, 200);
+inline constexpr Color ebookTurnButton = Color::rgba8(38, 70, 83, 200);
+inline constexpr Color ebookMissingText = Color::rgba8(120, 110, 100);
+inline constexpr Color clearBar = Color::rgba8(0, 0, 0, 0);
+inline constexpr int mediaFont = 18;
+inline constexpr int ebookCounterFont = 26;
+inline constexpr int ebookTurnFont = 40;
+inline constexpr int ebookMissingFont = 48;
+inline constexpr float mediaBarHeight = 76;
+// The lesson's video area: a 4:3 display over a row of controls, as high as the picture.
+inline constexpr float videoWidth = 640;
 }  // namespace cb::theme

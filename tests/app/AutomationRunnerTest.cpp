@@ -180,6 +180,8 @@ expect-text NameField Ada\nLovelace
 expect-text NameField/Text Ada\nLovelace
 set Volume 0.25
 expect-log volume 0.25
+expect-value Volume 0.25 0.25
+expect-value Volume 0.2 1
 
 click Row
 expect-log row clicked
@@ -239,6 +241,10 @@ TEST_F(AutomationRunnerTest, AFalseExpectationFailsWithItsLine) {
         {"set SoundToggle 1", "script line 1: set SoundToggle 1: 'SoundToggle' is a toggle: set it on or off"},
         {"set GoButton 1", "script line 1: set GoButton 1: no toggle, slider or scroll bar on 'GoButton' or below it"},
         {"expect-text Nobody hi", "script line 1: expect-text Nobody hi: no element is named 'Nobody'"},
+        {"set Volume 0.25\nexpect-value Volume 0.3 1",
+         "script line 2: expect-value Volume 0.3 1: its value is 0.25, not from 0.3 to 1"},
+        {"expect-value Status 0 1",
+         "script line 1: expect-value Status 0 1: no slider or scroll bar on 'Status' or below it"},
         {"expect-text Pad hi", "script line 1: expect-text Pad hi: no text label or input field on 'Pad' or below it"},
     };
     for (auto& c : cases) {

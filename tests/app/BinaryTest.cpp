@@ -96,7 +96,7 @@ TEST_F(BinaryTest, AnUnknownSceneNamesTheScenesThereAre) {
     auto r = run({"--content", (dir / "content").string(), "--scene", "NoSuchScene", "--script", script.string()});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "coursebook: unknown scene 'NoSuchScene' (scenes: IntroScene, Main, YouTubeList, CatalogueDebug, "
-                     "InterActive<n>)\n"
+                     "InterActive<n>, EBook<n>)\n"
                      "Run coursebook --help for the options.\n");
 }
 

@@ -98,6 +98,80 @@ TEST_F(CatalogueLaunchFailureTest, NextLessonIntoAMissingDocumentHasUnloadedTheP
     EXPECT_EQ(player->CurentStepText->text, "1 - 2");
 }
 
+// A lesson that cannot be presented on the lesson screen: one the lesson player cannot read
+// (a paragraph without Type), or one whose document is missing, reached from another lesson.
+// The trace stays; nothing of lesson 1 or of the half-read lesson stays on the canvas, which
+// says the lesson cannot be read and why; the step controls do nothing; back and the lesson
+// list work, and the next lesson opened is whole.
+TEST_F(CatalogueLaunchFailureTest, ALessonThatCannotBeReadSaysSoAndLeavesTheStepControlsInert) {
+    const struct {
+        const char* how;
+        int lesson;
+        bool fromLesson1;  // by "Next lesson" from lesson 1 (whose neighbour is lesson 2)
+        std::string reason;
+    } cases[] = {
+        {"start fails", 4, false, "Paragraph 1 has no Type"},
+        {"switch to a missing document", 2, true, "no lesson document at xml/units/unit1/lesson2/data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        app->UnitButtonClicked(1);
+        app->LessonButtonClicked(1);
+        ASSERT_EQ(player->CurentStepText->text, "1 - 2");
+        ASSERT_TRUE(shown(player->HeaderTextObject));
+        openGate();
+        const size_t mark = Log::count();
+        if (c.fromLesson1) {
+            press(app->NextLessonButton);
+        } else {
+            press(app->BackButton);
+            ASSERT_EQ(app->CurrentApplicationCase, 1);
+            press(app->LessonsButtons2DimList[0][size_t(c.lesson - 1)]);
+        }
+        EXPECT_EQ(linesStartingWith("No file not Found..", mark).size(), 1u);
+        EXPECT_EQ(app->CurrentApplicationCase, 2);
+        EXPECT_EQ(app->CurrentSelectedLessonID, c.lesson);
+        ASSERT_TRUE(shown(app->LessonCanavas));
+        ASSERT_TRUE(shown(player->NoStepsTextObject));
+        EXPECT_EQ(player->NoStepsTextObject->text, "This lesson cannot be read.\n" + c.reason);
+        for (const Ref<Text>* label : {&player->HeaderTextObject, &player->ParegraphSubTextObject})
+            EXPECT_FALSE(shown(*label));
+        EXPECT_FALSE(shown(player->ImageContainer));
+        EXPECT_EQ(player->CurentStepText->text, "0 - 0");
+        EXPECT_EQ(player->LessonNameTextObject->text, "Unit  " + app->CurrentSelectedLessonName);
+        // The neighbours of the lesson asked for stay reachable (lesson 2 and 4 of 4).
+        EXPECT_TRUE(shown(app->PrevLessonButton));
+        EXPECT_EQ(shown(app->NextLessonButton), c.lesson != 4);
+        EXPECT_EQ(player->TotalSteps, 0);
+
+        // The step controls do nothing: the four are off, repeat presents nothing.
+        for (const Ref<Button>* b :
+             {&player->NextButton, &player->PrevButton, &player->NextParagraphButton, &player->PrevParagraphButton})
+            EXPECT_FALSE((*b)->interactable);
+        const size_t beforeRepeat = Log::count();
+        press(find("RepeateParagraphButton")->get<Button>());
+        frames(1);
+        EXPECT_EQ(Log::count(), beforeRepeat);
+        EXPECT_EQ(player->CurentStepText->text, "0 - 0");
+        EXPECT_TRUE(shown(player->NoStepsTextObject));
+
+        // Back, once the gate is open, leads to the lesson list; lesson 1 opens whole.
+        openGate();
+        press(app->BackButton);
+        EXPECT_EQ(app->CurrentApplicationCase, 1);
+        EXPECT_FALSE(shown(app->LessonCanavas));
+        EXPECT_EQ(shownLessonButtons(1), 4);
+        press(app->LessonsButtons2DimList[0][0]);
+        EXPECT_EQ(app->CurrentApplicationCase, 2);
+        EXPECT_FALSE(shown(player->NoStepsTextObject));
+        EXPECT_EQ(player->CurentStepText->text, "1 - 2");
+        EXPECT_TRUE(shown(player->HeaderTextObject));
+        openGate();
+        press(app->BackButton_Units);
+        ASSERT_EQ(app->CurrentApplicationCase, 0);
+    }
+}
+
 TEST_F(CatalogueLaunchFailureTest, TheUnitsButtonLeavesAFailedLaunch) {
     app->UnitButtonClicked(1);
     app->LessonButtonClicked(2);

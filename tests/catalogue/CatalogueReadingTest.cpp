@@ -190,47 +190,72 @@ struct BadCatalogueCase {
     const char* what;
     std::string text;  // empty: no catalogue at all
     std::vector<std::string> tracesBeforeFailure;
+    std::string reason;  // of the log line and the message; one ending in "..." is a prefix
 };
 
 void PrintTo(const BadCatalogueCase& c, std::ostream* os) { *os << c.what; }
 
 class BadCatalogueTest : public CatalogueScene, public ::testing::WithParamInterface<BadCatalogueCase> {};
 
-TEST_P(BadCatalogueTest, StopsWithAnErrorAndLeavesTheSceneAsBuilt) {
+bool matchesReason(const std::string& text, const std::string& expected) {
+    if (expected.ends_with("...")) return text.starts_with(expected.substr(0, expected.size() - 3));
+    return text == expected;
+}
+
+// The reading stops with one line in the log; the learner sees the unit list, empty, with one
+// message saying why, and its exit and back key work as on any unit list.
+TEST_P(BadCatalogueTest, StopsWithAnErrorAndShowsTheEmptyUnitListWithTheReason) {
     const auto& c = GetParam();
     auto& pack = useMemoryPack();
     if (!c.text.empty()) pack.addText("xml/UnitsData.xml", c.text);
     start();
 
     auto errors = linesStartingWith("Error reading the units catalogue xml/UnitsData: ");
-    EXPECT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(matchesReason(errors[0], "Error reading the units catalogue xml/UnitsData: " + c.reason)) << errors[0];
     EXPECT_FALSE(logged("Reading Done"));
     EXPECT_FALSE(logged("Total Units Count: 2"));
     for (auto& line : c.tracesBeforeFailure) EXPECT_TRUE(logged(line)) << line;
 
-    // AfterReadingData did not run: no buttons, nothing wired, no reset of the screen.
     EXPECT_EQ(app->CountOfUnit, 0);
+    EXPECT_TRUE(app->unitsNameArray.empty());
+    EXPECT_TRUE(app->LessonsName2D_List.empty());
     EXPECT_TRUE(app->UnitsButtonsArray.empty());
     EXPECT_EQ(app->BouttonUnitsPanelPart1->childCount(), 0u);
-    EXPECT_EQ(app->BackButton->onClick.listenerCount(), 0u);
-    EXPECT_EQ(app->ExitButton->onClick.listenerCount(), 0u);
-    EXPECT_TRUE(shown(app->LessonCanavas));
-    EXPECT_TRUE(shown(app->BackButton));
-    EXPECT_TRUE(shown(app->UnitNameLabel));
-    EXPECT_FALSE(app->CurrentLessonHanderl);
-
-    // The scene keeps running, and the back key does nothing harmful.
-    holdBack(1);
+    // The unit list screen: no lesson canvas, no back buttons, no unit name.
     EXPECT_EQ(app->CurrentApplicationCase, 0);
+    EXPECT_FALSE(shown(app->LessonCanavas));
+    EXPECT_FALSE(shown(app->BackButton));
+    EXPECT_FALSE(shown(app->BackButton_Units));
+    EXPECT_FALSE(shown(app->UnitNameLabel));
+    EXPECT_TRUE(shown(app->ExitButton));
+    ASSERT_TRUE(shown(app->CatalogueMessageText));
+    EXPECT_TRUE(matchesReason(app->CatalogueMessageText->text, "The units cannot be read.\nxml/UnitsData: " + c.reason))
+        << app->CatalogueMessageText->text;
+
+    // The back key, as on the unit list, only traces where it is.
+    const size_t mark = Log::count();
+    holdBack(2);
+    EXPECT_EQ(linesStartingWith("Application in case ", mark),
+              (std::vector<std::string>{"Application in case 0", "Application in case 0"}));
+    EXPECT_EQ(app->CurrentApplicationCase, 0);
+    EXPECT_FALSE(shown(app->LessonCanavas));
+    EXPECT_TRUE(shown(app->CatalogueMessageText));
+
+    EXPECT_FALSE(Application::quitRequested());
+    tap(app->ExitButton);
+    EXPECT_TRUE(Application::quitRequested());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, BadCatalogueTest,
-    ::testing::Values(BadCatalogueCase{"missing catalogue", "", {}},
-                      BadCatalogueCase{"malformed XML", "<UnitsData><Unit><U_Name>A</U_Name></UnitsData>", {}},
+    ::testing::Values(BadCatalogueCase{"missing catalogue", "", {}, "the file is missing"},
+                      BadCatalogueCase{"malformed XML", "<UnitsData><Unit><U_Name>A</U_Name></UnitsData>", {},
+                                       "not well-formed XML: ..."},
                       BadCatalogueCase{"second unit without U_Name",
                                        catalogueXml({"<U_Name>First</U_Name>", "<Name>Second</Name>"}),
-                                       {"Number of Units: 2", "First"}}),
+                                       {"Number of Units: 2", "First"},
+                                       "unit 2 has no U_Name"}),
     [](const ::testing::TestParamInfo<BadCatalogueCase>& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

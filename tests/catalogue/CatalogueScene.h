@@ -87,6 +87,7 @@ protected:
     }
     static bool shown(const Ref<Button>& b) { return b && b->go().activeInHierarchy(); }
     static bool shown(const Ref<Element>& e) { return e && e->activeInHierarchy(); }
+    static bool shown(const Ref<Text>& l) { return l && l->go().activeInHierarchy(); }
 
     // Lesson buttons of unit u (from 1) that are active.
     int shownLessonButtons(int unit) const {

@@ -427,3 +427,34 @@ TEST_F(CatalogueScreensTest, TheDumpShowsTheCatalogueTheScreenAndTheSelection) {
 }
 
 }  // namespace
+
+namespace {
+
+// The learner opens a lesson whose first step has no narration and presses "Next lesson"
+// about 110 frames later: the new lesson's first step waits its own 5 seconds after its own
+// (missing) narration, and is not moved on when the old lesson's wait ends.
+class LessonSwitchAutoPlayTest : public CatalogueScene {};
+
+TEST_F(LessonSwitchAutoPlayTest, TheOldLessonsWaitDoesNotMoveTheNewLesson) {
+    auto& pack = useMemoryPack();
+    pack.addText("xml/UnitsData.xml", catalogueXml({"<U_Name>U</U_Name><Lesson1>A</Lesson1><Lesson2>B</Lesson2>"}));
+    pack.addText("xml/units/unit1/lesson1/data.xml", simpleLessonXml({"a1", "a2", "a3"}));
+    pack.addText("xml/units/unit1/lesson2/data.xml", simpleLessonXml({"b1", "b2", "b3"}));
+    start();
+    ASSERT_TRUE(player->AutoPlay);
+    app->UnitButtonClicked(1);
+    app->LessonButtonClicked(1);
+    frames(110);
+    ASSERT_EQ(player->CurrentStep, 1);
+    press(app->NextLessonButton);
+    ASSERT_EQ(player->lessonID, 2);
+    int moved = 0;
+    for (int i = 1; i <= 1000 && !moved; ++i) {
+        frames(1);
+        if (player->CurrentStep != 1) moved = i;
+    }
+    // Three missing clips, the end seen, the lesson player a frame later, then 300 frames.
+    EXPECT_EQ(moved, 305);
+}
+
+}  // namespace

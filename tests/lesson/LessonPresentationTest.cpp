@@ -243,11 +243,14 @@ TEST_F(LessonPresentationTest, TypeDispatchShowsThePanelOfTheType) {
     EXPECT_EQ(linesStartingWith("Total Sound Count is: ").size(), 7u);
 }
 
-TEST_F(LessonPresentationTest, TraceStepWithoutANumberIsReported) {
-    start(std::vector<ParagraphDef>{{"TRC", "R", {{"Trace", "abc_SBR_1"}}}});
+TEST_F(LessonPresentationTest, TraceStepWithoutANumberIsReportedAndShowsNoBoard) {
+    start(std::vector<ParagraphDef>{{"TRC", "R", {{"Trace", "abc_SBR_1"}, {"Trace", "2"}}}});
     EXPECT_TRUE(logged("The letter of paragraph 1 step 1 is not a number: abc"));
-    EXPECT_TRUE(player->_TraceBoardControlerContaner->activeSelf());
+    EXPECT_FALSE(player->_TraceBoardControlerContaner->activeSelf());
+    // Narration and buttons as for any step.
     EXPECT_EQ(player->lastSoundPathes->size(), 3u);
+    EXPECT_TRUE(player->NextButton->interactable);
+    EXPECT_FALSE(player->PrevButton->interactable);
 }
 
 TEST_F(LessonPresentationTest, EveryPresentationResetsTheQuestionElements) {

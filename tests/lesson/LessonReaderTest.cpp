@@ -115,8 +115,16 @@ TEST_F(LessonReaderTest, MissingRequiredElementFailsTheStartBeforeTheScreenIsSet
     ASSERT_TRUE(doc);
     EXPECT_THROW(player->StrartLesson(doc, "Unit"), std::exception);
     EXPECT_EQ(player->CountOfParagraphes, 1);
-    EXPECT_EQ(label(player->CurentStepText).text, "");
+    // The step is not set up: the canvas says the lesson cannot be read, and why.
+    EXPECT_EQ(label(player->CurentStepText).text, "0 - 0");
+    EXPECT_TRUE(player->NoStepsTextObject->go().activeSelf());
+    EXPECT_EQ(label(player->NoStepsTextObject).text, "This lesson cannot be read.\nParagraph 1 has no Type");
+    EXPECT_FALSE(player->HeaderTextObject->go().activeSelf());
     EXPECT_EQ(player->NextButton->onClick.listenerCount(), 0u);
+    // Repeat presents nothing of the half-read lesson.
+    const size_t before = Log::count();
+    player->RepeateParagraph();
+    EXPECT_EQ(Log::count(), before);
 }
 
 TEST_F(LessonReaderTest, PicturesAreLoadedWhileReadingWithTheSequentialLog) {

@@ -6,6 +6,8 @@
 
 #include "catalogue/CatalogueScene.h"
 #include "lesson/LessonTestScene.h"
+#include "media/VideoPlayerCont.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/scene/Canvas.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Outline.h"
@@ -367,6 +369,98 @@ INSTANTIATE_TEST_SUITE_P(Windows, StepPictureWithPanelTest,
                              return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
+// 40 units, the first of 40 lessons: every unit button is reached with the mouse wheel and
+// every lesson button by dragging the list, as a learner would, and then clicked. The columns
+// stay as they are (the first eight in the first column, the rest in the second).
+class LongCatalogueListTest : public CatalogueScene {
+protected:
+    void SetUp() override {
+        CatalogueScene::SetUp();
+        auto& pack = useMemoryPack();
+        std::vector<std::string> units;
+        for (int u = 1; u <= 40; ++u) {
+            std::string x = "<U_Name>Unit " + std::to_string(u) + "</U_Name>";
+            for (int j = 1; j <= (u == 1 ? 40 : 2); ++j)
+                x += "<Lesson" + std::to_string(j) + ">Lesson " + std::to_string(j) + "</Lesson" + std::to_string(j) + ">";
+            units.push_back(x);
+        }
+        pack.addText("xml/UnitsData.xml", catalogueXml(units));
+        start();
+        frames(1);
+        view = find("CatalogueListView");
+        ASSERT_NE(view, nullptr);
+    }
+    bool inView(const Ref<Button>& b) const {
+        const Rect r = b->go().worldRect(), v = view->worldRect();
+        return r.y >= v.y - 0.5f && r.max().y <= v.max().y + 0.5f;
+    }
+    void wheelDown() {
+        auto& in = t->backend().input();
+        in.position = test::TestEngine::centreOf(*view);
+        in.wheel = -1;
+        frames(1);
+        in.wheel = 0;
+    }
+    void dragUp(float by) {
+        const Vec2 from = test::TestEngine::centreOf(*view);
+        t->press(from);
+        for (int i = 1; i <= 4; ++i) t->moveTo(from + Vec2{0, by * float(i) / 4});
+        t->release(from + Vec2{0, by});
+    }
+    Element* view = nullptr;
+};
+
+TEST_F(LongCatalogueListTest, EveryUnitIsReachedWithTheWheel) {
+    EXPECT_TRUE(find("CatalogueListScrollbar")->activeInHierarchy());
+    for (int u = 1; u <= 40; ++u) {
+        const Ref<Button>& b = app->UnitsButtonsArray[size_t(u - 1)];
+        EXPECT_EQ(b->go().parent(), u <= 8 ? app->BouttonUnitsPanelPart1.get() : app->BouttonUnitsPanelPart2.get());
+        for (int i = 0; i < 100 && !inView(b); ++i) wheelDown();
+        ASSERT_TRUE(inView(b)) << "unit " << u;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on unit " + std::to_string(u)), lines.end())
+            << "unit " << u;
+        ASSERT_EQ(app->CurrentApplicationCase, 1);
+        tap(app->BackButton);
+        ASSERT_EQ(app->CurrentApplicationCase, 0);
+    }
+}
+
+TEST_F(LongCatalogueListTest, EveryLessonIsReachedByDraggingTheList) {
+    tap(app->UnitsButtonsArray[0]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    for (int j = 1; j <= 40; ++j) {
+        const Ref<Button>& b = app->LessonsButtons2DimList[0][size_t(j - 1)];
+        for (int i = 0; i < 100 && !inView(b); ++i) {
+            const size_t mark = t->logMark();
+            dragUp(150);
+            // A drag scrolls and clicks nothing.
+            for (const auto& line : t->logSince(mark)) ASSERT_EQ(line.rfind("Button clicked", 0), std::string::npos);
+        }
+        ASSERT_TRUE(inView(b)) << "lesson " << j;
+        const size_t mark = t->logMark();
+        tap(b);
+        const auto lines = t->logSince(mark);
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "Button clicked on Lesson " + std::to_string(j) + "Lesson " +
+                                                             std::to_string(j) + " in unit 1"),
+                  lines.end())
+            << "lesson " << j;
+    }
+}
+
+// Opening a unit shows its lessons from the top, whatever the unit list was scrolled to.
+TEST_F(LongCatalogueListTest, AListJustShownStartsAtItsTop) {
+    for (int i = 0; i < 100 && !inView(app->UnitsButtonsArray[39]); ++i) wheelDown();
+    ASSERT_FALSE(inView(app->UnitsButtonsArray[0]));
+    tap(app->UnitsButtonsArray[39]);
+    ASSERT_EQ(app->CurrentApplicationCase, 1);
+    frames(1);
+    EXPECT_TRUE(inView(app->LessonsButtons2DimList[39][0]));
+}
+
 TEST_F(InterActiveSceneTest, UnitAndLessonPanelsStackTheirButtons) {
     frames(1);
     // The layout, not the controller's running positions, places the buttons: top to bottom.
@@ -454,3 +548,65 @@ TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
 }
 
 }  // namespace
+
+// A video step of the sample pack: the player's display and controls sit inside VideoContanir,
+// the clip plays with its sound a second after the step opens, the controls work with the
+// pointer, repeating the step reloads the clip, and leaving the step stops it.
+TEST_F(InterActiveSceneTest, AVideoStepPlaysItsClipWithSoundInsideTheVideoArea) {
+    VideoPlayerCont* v = player->VideoPlayer.get();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->go().name, "VideoContanir");
+    EXPECT_FALSE(v->hideOnEnd);
+    for (const char* name : {"Video_Port", "nextBoutn", "prevBoutn", "Vid_Slider", "VideoPlayButton",
+                             "VideoPauseButton", "VideoStopButton", "VideoLoopToggle"}) {
+        Element* e = find(name);
+        ASSERT_NE(e, nullptr) << name;
+        bool inside = false;
+        for (Element* p = e; p; p = p->parent()) inside = inside || p == player->VideoContanir.get();
+        EXPECT_TRUE(inside) << name;
+    }
+
+    tap(app->UnitsButtonsArray[4]);
+    tap(app->LessonsButtons2DimList[4][4]);  // 5. Trace and watch
+    ASSERT_EQ(app->CurrentApplicationCase, 2);
+    player->SetAutoPlay(false);
+    const int gate = player->NumberofFrameWaitttingAfterNextParagraph;
+    frames(gate);
+    tap(player->NextParagraphButton);
+    ASSERT_EQ(player->HeaderTextObject->text, "Watch the video");
+    EXPECT_EQ(player->VideoContanir->localScale, Vec3(1, 1, 1));
+    frames(61);
+    VideoPlayer* vp = v->Video_Player.get();
+    ASSERT_TRUE(v->Video_Clip);
+    EXPECT_EQ(v->Video_Clip->path, "xml/units/unit5/lesson5/V_2_1");
+    EXPECT_TRUE(vp->isPlaying());
+    EXPECT_TRUE(v->Audio_Source->isPlaying());
+    EXPECT_EQ(v->Audio_Source->clip(), v->Video_Clip->audioTrack());
+    frames(30);
+    EXPECT_GT(v->Vid_Slider->value(), 0.f);  // the slider moves with the picture
+
+    tap(Ref<Button>(find("VideoPauseButton")->get<Button>()));
+    EXPECT_FALSE(vp->isPlaying());
+    tap(Ref<Button>(find("VideoPlayButton")->get<Button>()));
+    frames(1);
+    EXPECT_TRUE(vp->isPlaying());
+
+    const size_t mark = Log::count();
+    frames(gate);
+    tap(Ref<Button>(find("RepeateParagraphButton")->get<Button>()));
+    EXPECT_TRUE(logged("********************  -----  Unload Video_Clip", mark));
+    frames(61);
+    EXPECT_TRUE(vp->isPlaying());
+
+    frames(gate);
+    tap(player->NextButton);  // the step whose video is missing on purpose
+    EXPECT_FALSE(vp->isPlaying());
+    frames(61);
+    EXPECT_EQ(v->Video_Clip, nullptr);
+    EXPECT_FALSE(vp->isPlaying());
+    EXPECT_FALSE(v->Audio_Source->isPlaying());
+    frames(gate);
+    tap(player->PrevParagraphButton);
+    EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
+    EXPECT_FALSE(vp->isPlaying());
+}

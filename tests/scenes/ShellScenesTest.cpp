@@ -5,6 +5,7 @@
 
 #include "platform/device/Screen.h"
 #include "platform/scene/SceneManager.h"
+#include "ebook/Ebook.h"
 #include "scenes/SceneRegistry.h"
 #include "support/TestEngine.h"
 
@@ -32,16 +33,19 @@ protected:
 };
 
 TEST_F(ShellScenesTest, EveryMenuSceneLeadsBackToTheMenuInItsOrientation) {
+    using O = ScreenOrientation;
     const struct {
         const char* button;
         const char* scene;
+        O orientation;
     } cases[] = {
-        {"StartBton1", "InterActive0"},
-        {"YouTubeListButton", "YouTubeList"},
+        {"StartBton1", "InterActive0", O::LandscapeLeft},
+        {"EBStartBton1", "EBook0", O::AutoRotation},
+        {"YouTubeListButton", "YouTubeList", O::LandscapeLeft},
     };
     for (const auto& c : cases) {
         go(c.button, c.scene);
-        EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft) << c.scene;
+        EXPECT_EQ(Screen::orientation(), c.orientation) << c.scene;
         Element* back = t.scene().find("BackToMainButton");
         ASSERT_NE(back, nullptr) << c.scene;
         EXPECT_TRUE(back->activeInHierarchy()) << c.scene;
@@ -69,6 +73,36 @@ TEST(ShellScenesPhoneTest, APhoneHeldUprightTurnsToLandscapeForTheMenu) {
     EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
     EXPECT_EQ(Screen::width(), 1440);
     EXPECT_EQ(Screen::height(), 900);
+
+    // The book follows the phone as it is held; the way back turns it again.
+    ASSERT_TRUE(t.clickButton(t.scene().find("EBStartBton1")));
+    ASSERT_EQ(t.scene().name(), "EBook0");
+    t.runFrames(2);
+    EXPECT_EQ(Screen::orientation(), ScreenOrientation::AutoRotation);
+    EXPECT_EQ(Screen::width(), 900);
+    EXPECT_EQ(Screen::height(), 1440);
+    ASSERT_TRUE(t.clickButton(t.scene().find("BackToMainButton")));
+    ASSERT_EQ(t.scene().name(), "Main");
+    t.runFrames(2);
+    EXPECT_EQ(Screen::width(), 1440);
+    EXPECT_EQ(Screen::height(), 900);
+}
+
+TEST_F(ShellScenesTest, TheEBooksWayBackIsOnEveryPage) {
+    go("EBStartBton1", "EBook0");
+    auto* book = t.scene().findComponent<Ebook>();
+    ASSERT_NE(book, nullptr);
+    const int pages = book->totalPagesCounter;
+    ASSERT_GT(pages, 1);
+    for (int page = 1; page <= pages; ++page) {
+        EXPECT_EQ(book->currentPageID, page);
+        Element* back = t.scene().find("BackToMainButton");
+        ASSERT_NE(back, nullptr);
+        EXPECT_TRUE(back->activeInHierarchy()) << "page " << page;
+        ASSERT_TRUE(t.clickButton(t.scene().find("NextPageButton")));
+        t.runFrames(1);
+    }
+    go("BackToMainButton", "Main");
 }
 
 TEST_F(ShellScenesTest, TheInteractiveScenesWayBackIsOnTheUnitListAndOverALesson) {

@@ -123,6 +123,22 @@ TEST_F(MainMenuScreenTest, InteractiveButtonNLoadsInterActiveNMinus1BehindTheLoa
     EXPECT_EQ(t.scene().name(), "InterActive0");
 }
 
+TEST_F(MainMenuScreenTest, TheThirdEBookButtonLoadsEBook2WithAutoRotation) {
+    for (int i = 0; i < 3; ++i) t.memory().addTexture("ebook" + std::to_string(i) + "/pages/p_1.png", 60, 80);
+    start();
+    ASSERT_EQ(menu->EBStartBton.size(), 3u);
+    const size_t mark = t.logMark();
+    t.duringNextFrame([&] {
+        ASSERT_TRUE(t.scene().find("EBStartBton3"));
+        t.scene().find("EBStartBton3")->get<Button>()->Press();
+        EXPECT_EQ(Screen::orientation(), ScreenOrientation::AutoRotation);
+        EXPECT_FALSE(find("BottonContaner")->activeSelf());
+        EXPECT_TRUE(find("LoadingSign")->activeSelf());
+    });
+    EXPECT_EQ(t.logSince(mark), std::vector<std::string>{"working............."});
+    EXPECT_EQ(t.scene().name(), "EBook2");
+}
+
 TEST_F(MainMenuScreenTest, TheVideoButtonOpensTheListInLandscapeAndExitQuits) {
     start();
     Screen::setOrientation(ScreenOrientation::Portrait);

@@ -53,7 +53,7 @@ TEST(DisplayChangeResiTest, AsksFor1440By900FullScreenWithItsDefaults) {
 }
 
 TEST(ScreenDimTest, KeepsTheScreenAwakeInEveryAppScene) {
-    for (const char* scene : {"IntroScene", "Main", "YouTubeList", "CatalogueDebug", "InterActive0"}) {
+    for (const char* scene : {"IntroScene", "Main", "YouTubeList", "CatalogueDebug", "InterActive0", "EBook0"}) {
         test::TestEngine t;
         registerAppScenes();
         ASSERT_EQ(Screen::sleepTimeout(), Screen::SystemSetting);

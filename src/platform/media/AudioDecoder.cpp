@@ -1,10 +1,15 @@
 #include "platform/media/AudioDecoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform/media/FfmpegCommon.h"
+#include "platform/media/MediaInput.h"
+#include "platform/media/VideoDecoder.h"
+#include "platform/resources/ByteStream.h"
+#include "platform/resources/FileStream.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -21,109 +26,17 @@ void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
-// Reads a byte span through FFmpeg's custom I/O.
-struct MemoryReader {
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    size_t position = 0;
+using Input = MediaInput;
 
-    static int read(void* opaque, uint8_t* buffer, int bufferSize) {
-        auto* self = static_cast<MemoryReader*>(opaque);
-        const size_t left = self->size - self->position;
-        if (left == 0) return AVERROR_EOF;
-        const size_t count = std::min(left, static_cast<size_t>(bufferSize));
-        std::memcpy(buffer, self->data + self->position, count);
-        self->position += count;
-        return static_cast<int>(count);
-    }
+std::string megabytes(size_t bytes) {
+    return bytes >= 1000 * 1000 ? std::to_string(bytes / (1000 * 1000)) + " MB" : std::to_string(bytes) + " bytes";
+}
 
-    static int64_t seek(void* opaque, int64_t offset, int whence) {
-        auto* self = static_cast<MemoryReader*>(opaque);
-        if (whence & AVSEEK_SIZE) return static_cast<int64_t>(self->size);
-        whence &= ~AVSEEK_FORCE;
-        int64_t base = 0;
-        if (whence == SEEK_CUR) base = static_cast<int64_t>(self->position);
-        else if (whence == SEEK_END) base = static_cast<int64_t>(self->size);
-        else if (whence != SEEK_SET) return AVERROR(EINVAL);
-        const int64_t target = base + offset;
-        if (target < 0 || target > static_cast<int64_t>(self->size)) return AVERROR(EINVAL);
-        self->position = static_cast<size_t>(target);
-        return target;
-    }
-};
-
-// An opened container, from a file or from memory.
-class Input {
-public:
-    Input() = default;
-    Input(const Input&) = delete;
-    Input& operator=(const Input&) = delete;
-    ~Input() {
-        avformat_close_input(&format_);
-        if (io_) {
-            av_freep(&io_->buffer);
-            avio_context_free(&io_);
-        }
-    }
-
-    bool openFile(const std::string& path, std::string* error) {
-        name_ = path;
-        std::string reason;
-        if (openContainerFile(path, "sound", format_, reason)) return true;
-        setError(error, std::move(reason));
-        return false;
-    }
-
-    bool openMemory(std::span<const uint8_t> bytes, std::string* error) {
-        name_ = "data in memory (" + std::to_string(bytes.size()) + " bytes)";
-        if (bytes.empty()) {
-            setError(error, name_ + ": empty");
-            return false;
-        }
-        reader_ = {bytes.data(), bytes.size(), 0};
-        constexpr int kBufferSize = 32 * 1024;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-        if (!buffer) {
-            setError(error, name_ + ": out of memory");
-            return false;
-        }
-        io_ = avio_alloc_context(buffer, kBufferSize, 0, &reader_, &MemoryReader::read, nullptr, &MemoryReader::seek);
-        if (!io_) {
-            av_free(buffer);
-            setError(error, name_ + ": out of memory");
-            return false;
-        }
-        format_ = avformat_alloc_context();
-        if (!format_) {
-            setError(error, name_ + ": out of memory");
-            return false;
-        }
-        format_->pb = io_;
-        format_->flags |= AVFMT_FLAG_CUSTOM_IO;
-        const int rc = avformat_open_input(&format_, nullptr, nullptr, nullptr);
-        if (rc < 0) {
-            setError(error, name_ + ": not a sound file (" + ffmpegError(rc) + ")");
-            return false;
-        }
-        return findStreams(error);
-    }
-
-    AVFormatContext* format() const { return format_; }
-    const std::string& name() const { return name_; }
-
-private:
-    bool findStreams(std::string* error) {
-        std::string reason;
-        if (readStreamInfo(format_, name_, reason)) return true;
-        setError(error, std::move(reason));
-        return false;
-    }
-
-    AVFormatContext* format_ = nullptr;
-    AVIOContext* io_ = nullptr;
-    MemoryReader reader_;
-    std::string name_;
-};
+std::string minutes(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", seconds / 60.0);
+    return std::string(text) + " minutes";
+}
 
 // Finds the audio stream to decode; returns its index or -1 with the reason in *error.
 int findAudioStream(const Input& input, const AVCodec** decoder, std::string* error) {
@@ -151,7 +64,10 @@ struct SwrDeleter {
 // output rate and channel count, which the first frame decides.
 class Converter {
 public:
-    explicit Converter(PcmAudio& out) : out_(out) {}
+    // `expectedSeconds`: the stated length (0 when unknown); with fitToBudget the output rate
+    // and channels are lowered so that this length fits the budget.
+    Converter(PcmAudio& out, const SoundLimits& limits, double expectedSeconds)
+        : out_(out), limits_(limits), expectedSeconds_(expectedSeconds) {}
     ~Converter() { av_channel_layout_uninit(&inLayout_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -186,6 +102,8 @@ private:
         if (!swr_) {
             out_.sampleRate = frame->sample_rate;
             out_.channels = std::min(layout.nb_channels, 2);
+            if (limits_.fitToBudget) fitToBudget();
+            reserveStated();
         } else if (swr_get_delay(swr_.get(), out_.sampleRate) > 0 && !convert(nullptr, 0, reason)) {
             av_channel_layout_uninit(&layout);
             return false;
@@ -211,11 +129,45 @@ private:
         return true;
     }
 
+    // Lowers channels, then the rate, until the stated length fits the budget.
+    void fitToBudget() {
+        if (expectedSeconds_ <= 0) return;
+        auto bytesAt = [&](double rate, int channels) { return expectedSeconds_ * rate * channels * sizeof(float); };
+        // A little under the budget: a stated length is not exact, and resampling adds a few.
+        const double budget = 0.97 * static_cast<double>(limits_.maxDecodedBytes);
+        if (bytesAt(out_.sampleRate, out_.channels) <= budget) return;
+        out_.channels = 1;
+        if (bytesAt(out_.sampleRate, 1) <= budget) return;
+        constexpr int kLowestRate = 8000;
+        out_.sampleRate = std::max(kLowestRate, static_cast<int>(budget / (expectedSeconds_ * sizeof(float))));
+    }
+
+    // A stated length is decoded into one allocation instead of a doubling vector.
+    void reserveStated() {
+        if (expectedSeconds_ <= 0) return;
+        const double samples = expectedSeconds_ * out_.sampleRate * out_.channels * 1.01;
+        if (samples * sizeof(float) <= static_cast<double>(limits_.maxDecodedBytes))
+            out_.samples.reserve(static_cast<size_t>(samples));
+    }
+
     bool convert(const uint8_t** in, int inCount, std::string* reason) {
         const int room = swr_get_out_samples(swr_.get(), inCount);
         if (room <= 0) return true;
         const size_t start = out_.samples.size();
-        out_.samples.resize(start + static_cast<size_t>(room) * out_.channels);
+        const size_t needed = start + static_cast<size_t>(room) * out_.channels;
+        const size_t budget = limits_.maxDecodedBytes / sizeof(float);
+        if (needed > budget) {
+            *reason = "decoded, it passes the budget of " + megabytes(limits_.maxDecodedBytes) + " for a sound";
+            return false;
+        }
+        if (static_cast<double>(needed / out_.channels) > limits_.maxSeconds * out_.sampleRate + room) {
+            *reason = "it is longer than the cap of " + minutes(limits_.maxSeconds);
+            return false;
+        }
+        // Grows by half, never past the budget.
+        if (needed > out_.samples.capacity())
+            out_.samples.reserve(std::min(budget, std::max(needed, out_.samples.capacity() * 3 / 2)));
+        out_.samples.resize(needed);
         uint8_t* dst = reinterpret_cast<uint8_t*>(out_.samples.data() + start);
         const int written = swr_convert(swr_.get(), &dst, room, in, inCount);
         if (written < 0) {
@@ -228,6 +180,8 @@ private:
     }
 
     PcmAudio& out_;
+    const SoundLimits& limits_;
+    double expectedSeconds_;
     std::unique_ptr<SwrContext, SwrDeleter> swr_;
     AVChannelLayout inLayout_{};
     int inFormat_ = -1;
@@ -247,12 +201,37 @@ void trimEncoderPadding(PcmAudio& pcm, const AVFormatContext* format, const AVSt
     }
 }
 
-std::optional<PcmAudio> decode(Input& input, std::string* error) {
+// Refuses, before any decoding, a sound whose header states more than the caps allow.
+bool withinStatedCaps(const Input& input, const AVStream* stream, const SoundLimits& limits, double& seconds,
+                      std::string* error) {
+    // A length guessed from the bit rate is no statement: a right file may be guessed too long.
+    const bool guessed = input.format()->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    seconds = guessed ? 0.0 : statedSeconds(input.format(), stream).value_or(0.0);
+    if (seconds > limits.maxSeconds) {
+        setError(error, input.name() + ": it is longer than the cap of " + minutes(limits.maxSeconds) +
+                            " (it states " + minutes(seconds) + ")");
+        return false;
+    }
+    const AVCodecParameters* par = stream->codecpar;
+    const int channels = std::clamp(par->ch_layout.nb_channels, 1, 2);
+    const double bytes = seconds * std::max(0, par->sample_rate) * channels * sizeof(float);
+    if (!limits.fitToBudget && bytes > static_cast<double>(limits.maxDecodedBytes)) {
+        setError(error, input.name() + ": decoded, it would pass the budget of " + megabytes(limits.maxDecodedBytes) +
+                            " for a sound (" + std::to_string(par->sample_rate) + " Hz, " + std::to_string(channels) +
+                            " channels, " + minutes(seconds) + ")");
+        return false;
+    }
+    return true;
+}
+
+std::optional<PcmAudio> decode(Input& input, const SoundLimits& limits, std::string* error) {
     const AVCodec* decoder = nullptr;
     const int streamIndex = findAudioStream(input, &decoder, error);
     if (streamIndex < 0) return std::nullopt;
     AVFormatContext* format = input.format();
     AVStream* stream = format->streams[streamIndex];
+    double statedLength = 0;
+    if (!withinStatedCaps(input, stream, limits, statedLength, error)) return std::nullopt;
     discardOtherStreams(format, streamIndex);
 
     std::unique_ptr<AVCodecContext, CodecDeleter> codec(avcodec_alloc_context3(decoder));
@@ -269,7 +248,7 @@ std::optional<PcmAudio> decode(Input& input, std::string* error) {
     }
 
     PcmAudio pcm;
-    Converter converter(pcm);
+    Converter converter(pcm, limits, statedLength);
     std::string reason;
     bool failed = false;
     auto drain = [&] {
@@ -313,26 +292,66 @@ std::optional<PcmAudio> decode(Input& input, std::string* error) {
     return pcm;
 }
 
+std::string extensionOf(std::string_view name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(name.substr(dot));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// A file named by the user may also be a video, whose sound track is wanted.
+SoundLimits limitsForFile(const std::string& path) {
+    const std::string ext = extensionOf(path);
+    if (ext == ".mp4" || ext == ".mov" || ext == ".webm" || ext == ".mkv") return videoSoundTrackLimits(path);
+    return soundLimitsFor(path);
+}
+
 }  // namespace
 
-std::optional<PcmAudio> decodeAudioFile(const std::string& path, std::string* error) {
-    prepareFfmpeg();
+SoundLimits soundLimitsFor(std::string_view fileName) {
+    SoundLimits limits;
+    const std::string ext = extensionOf(fileName);
+    if (ext == ".wav") limits.formats = "wav";
+    else if (ext == ".ogg") limits.formats = "ogg";
+    else if (ext == ".mp3") limits.formats = "mp3";
+    else if (ext == ".flac") limits.formats = "flac";
+    return limits;
+}
+
+std::optional<PcmAudio> decodeAudio(std::unique_ptr<ResourceStream> stream, const SoundLimits& limits,
+                                    std::string* error) {
     Input input;
-    if (!input.openFile(path, error)) return std::nullopt;
-    return decode(input, error);
+    std::string reason;
+    if (!input.open(std::move(stream), limits.formats, "sound", reason)) {
+        setError(error, std::move(reason));
+        return std::nullopt;
+    }
+    return decode(input, limits, error);
+}
+
+std::optional<PcmAudio> decodeAudioFile(const std::string& path, std::string* error) {
+    auto stream = FileStream::openRegular(path, error);
+    if (!stream) return std::nullopt;
+    return decodeAudio(std::move(stream), limitsForFile(path), error);
 }
 
 std::optional<PcmAudio> decodeAudioMemory(std::span<const uint8_t> bytes, std::string* error) {
-    prepareFfmpeg();
-    Input input;
-    if (!input.openMemory(bytes, error)) return std::nullopt;
-    return decode(input, error);
+    const std::string name = "data in memory (" + std::to_string(bytes.size()) + " bytes)";
+    return decodeAudio(std::make_unique<ByteStream>(std::vector<uint8_t>(bytes.begin(), bytes.end()), name),
+                       SoundLimits{}, error);
 }
 
 std::optional<double> probeAudioLength(const std::string& path, std::string* error) {
-    prepareFfmpeg();
+    auto file = FileStream::openRegular(path, error);
+    if (!file) return std::nullopt;
     Input input;
-    if (!input.openFile(path, error)) return std::nullopt;
+    std::string reason;
+    if (!input.open(std::move(file), limitsForFile(path).formats, "sound", reason)) {
+        setError(error, std::move(reason));
+        return std::nullopt;
+    }
     const AVCodec* decoder = nullptr;
     const int streamIndex = findAudioStream(input, &decoder, error);
     if (streamIndex < 0) return std::nullopt;

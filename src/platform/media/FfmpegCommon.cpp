@@ -22,17 +22,6 @@ std::string ffmpegError(int code) {
     return buffer;
 }
 
-bool openContainerFile(const std::string& path, const char* kind, AVFormatContext*& format, std::string& error) {
-    const int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-    if (rc < 0) {
-        error = path + ": " +
-                (rc == AVERROR_INVALIDDATA ? "not a " + std::string(kind) + " file (" + ffmpegError(rc) + ")"
-                                           : ffmpegError(rc));
-        return false;
-    }
-    return readStreamInfo(format, path, error);
-}
-
 bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error) {
     const int rc = avformat_find_stream_info(format, nullptr);
     if (rc < 0) {

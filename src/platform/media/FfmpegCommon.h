@@ -25,10 +25,6 @@ struct FrameDeleter {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
 
-// Opens a container file and reads its stream information. `kind` ("sound", "video") names
-// what the file should have been when FFmpeg does not recognise it. The caller owns
-// `format` afterwards, also on failure (null when nothing was opened).
-bool openContainerFile(const std::string& path, const char* kind, AVFormatContext*& format, std::string& error);
 // `name` begins the error text.
 bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error);
 

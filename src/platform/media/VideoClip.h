@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/media/AudioClip.h"
+#include "platform/resources/ResourceStream.h"
 
 namespace cb {
 
 struct VideoInfo;
 
-// A probed video: its facts, and where its file is so a decoder can open it.
+// A probed video: its facts, and how a decoder opens it.
 class VideoClip {
 public:
     // Decodes the sound track on first use; null when there is none.
@@ -23,8 +24,10 @@ public:
 
     // Resource path (or file address) it was loaded from.
     std::string path;
-    // The file on disk; "" for clips held in memory.
+    // The file on disk, to tell clips apart and for log lines; "" for clips held in memory.
     std::string filePath;
+    // Opens the video for a decoder; empty for a clip that has only its facts (tests).
+    StreamOpener openStream;
     int64_t frameCount = 0;
     double frameRate = 0;
     int width = 0;

@@ -4,6 +4,8 @@
 #include <mutex>
 
 #include "platform/media/FfmpegCommon.h"
+#include "platform/media/MediaInput.h"
+#include "platform/resources/FileStream.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
@@ -15,17 +17,23 @@ namespace {
 
 using namespace detail;
 
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
+std::string lowerExtension(std::string_view name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(name.substr(dot));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
 
 // Opens a container and finds its picture stream; fills info. Returns the stream index or -1.
-int openVideo(const std::string& path, FormatPtr& format, VideoInfo& info, std::string& error) {
-    AVFormatContext* raw = nullptr;
-    const bool opened = openContainerFile(path, "video", raw, error);
-    format.reset(raw);
-    if (!opened) return -1;
+int openVideo(std::unique_ptr<ResourceStream> source, std::unique_ptr<MediaInput>& input, VideoInfo& info,
+              std::string& error) {
+    input = std::make_unique<MediaInput>();
+    const std::string formats = source ? videoFormatsFor(source->name()) : std::string();
+    if (!input->open(std::move(source), formats, "video", error)) return -1;
+    AVFormatContext* raw = input->format();
+    const std::string& path = input->name();
     const int index = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     // A cover picture in a sound file is not a video.
     if (index < 0 || (raw->streams[index]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
@@ -42,11 +50,22 @@ int openVideo(const std::string& path, FormatPtr& format, VideoInfo& info, std::
         error = path + ": unknown picture size";
         return -1;
     }
+    if (stream->codecpar->width > kMaxVideoSide || stream->codecpar->height > kMaxVideoSide) {
+        error = path + ": its pictures of " + std::to_string(stream->codecpar->width) + " x " +
+                std::to_string(stream->codecpar->height) + " pass the cap of " + std::to_string(kMaxVideoSide) +
+                " pixels a side";
+        return -1;
+    }
     info = VideoInfo{};
     info.width = stream->codecpar->width;
     info.height = stream->codecpar->height;
     info.frameRate = av_q2d(rate);
     info.durationSeconds = statedSeconds(raw, stream).value_or(0.0);
+    if (info.durationSeconds > kMaxVideoSeconds && raw->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE) {
+        error = path + ": it is longer than the cap of " + std::to_string(int(kMaxVideoSeconds / 60)) +
+                " minutes for a video";
+        return -1;
+    }
     info.frameCount = stream->nb_frames > 0 ? stream->nb_frames
                                             : static_cast<int64_t>(std::llround(info.durationSeconds * info.frameRate));
     info.hasAudio = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) >= 0;
@@ -65,7 +84,9 @@ struct VideoDecoder::Impl {
     std::string lastError;
     VideoInfo info;
 
-    FormatPtr format;
+    StreamOpener opener;  // a fresh stream of the file, for the sound track
+    std::unique_ptr<MediaInput> input;
+    AVFormatContext* format = nullptr;  // input's
     std::unique_ptr<AVCodecContext, CodecDeleter> codec;
     std::unique_ptr<AVPacket, PacketDeleter> packet;
     std::unique_ptr<AVFrame, FrameDeleter> pending;  // decoded, not handed out yet
@@ -87,7 +108,8 @@ struct VideoDecoder::Impl {
         pending.reset();
         packet.reset();
         codec.reset();
-        format.reset();
+        input.reset();
+        format = nullptr;
         streamIndex = -1;
         pendingValid = false;
         pendingIndex = decodedIndex = deliveredIndex = skipBefore = seekTarget = -1;
@@ -112,20 +134,25 @@ struct VideoDecoder::Impl {
         return true;
     }
 
-    bool openLocked(const std::string& file, std::string* error) {
+    bool openLocked(StreamOpener open, std::string* error) {
         prepareFfmpeg();
         reset();
-        path = file;
+        opener = std::move(open);
+        std::unique_ptr<ResourceStream> source = opener ? opener() : nullptr;
+        path = source ? source->name() : std::string();
+        const std::string& file = path;
         lastError.clear();
         std::string reason;
-        streamIndex = openVideo(file, format, info, reason);
+        streamIndex = source ? openVideo(std::move(source), input, info, reason) : -1;
+        if (streamIndex < 0 && reason.empty()) reason = "the video cannot be opened";
+        if (streamIndex >= 0) format = input->format();
         if (streamIndex < 0) {
             reset();
             if (error) *error = reason;
             return fail(reason);
         }
         AVStream* stream = format->streams[streamIndex];
-        discardOtherStreams(format.get(), streamIndex);
+        discardOtherStreams(format, streamIndex);
         const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
         if (!decoder) {
             reason = file + ": no decoder for its video codec";
@@ -174,7 +201,7 @@ struct VideoDecoder::Impl {
             if (got == AVERROR_EOF) return false;
             if (got != AVERROR(EAGAIN)) return fail(path + ": decoding failed (" + ffmpegError(got) + ")");
             if (demuxerAtEnd) return false;
-            const int rc = av_read_frame(format.get(), packet.get());
+            const int rc = av_read_frame(format, packet.get());
             if (rc < 0) {
                 demuxerAtEnd = true;
                 avcodec_send_packet(codec.get(), nullptr);  // drain the frames the decoder holds back
@@ -234,9 +261,9 @@ struct VideoDecoder::Impl {
         int rc = 0;
         for (const double backoff : kBackoffSeconds) {
             const int64_t target = backoff < 0 ? INT64_MIN : streamTimestamp(std::max(startSeconds, wanted - backoff));
-            rc = backoff < 0 ? avformat_seek_file(format.get(), streamIndex, INT64_MIN, INT64_MIN, INT64_MIN, 0)
-                             : avformat_seek_file(format.get(), streamIndex, INT64_MIN, target, target, 0);
-            if (rc < 0 && backoff >= 0) rc = av_seek_frame(format.get(), streamIndex, target, AVSEEK_FLAG_BACKWARD);
+            rc = backoff < 0 ? avformat_seek_file(format, streamIndex, INT64_MIN, INT64_MIN, INT64_MIN, 0)
+                             : avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
+            if (rc < 0 && backoff >= 0) rc = av_seek_frame(format, streamIndex, target, AVSEEK_FLAG_BACKWARD);
             if (rc < 0) continue;
             avcodec_flush_buffers(codec.get());
             dropPending();
@@ -275,9 +302,22 @@ VideoDecoder::~VideoDecoder() = default;
 VideoDecoder::VideoDecoder(VideoDecoder&&) noexcept = default;
 VideoDecoder& VideoDecoder::operator=(VideoDecoder&&) noexcept = default;
 
-bool VideoDecoder::open(const std::string& path, std::string* error) {
+bool VideoDecoder::open(StreamOpener opener, std::string* error) {
     std::lock_guard lock(impl_->mutex);
-    return impl_->openLocked(path, error);
+    return impl_->openLocked(std::move(opener), error);
+}
+
+bool VideoDecoder::open(const std::string& path, std::string* error) {
+    // A missing or irregular file says so in the error, as with any other failure.
+    std::string why;
+    if (!FileStream::openRegular(path, &why)) {
+        std::lock_guard lock(impl_->mutex);
+        impl_->reset();
+        impl_->path = path;
+        if (error) *error = why;
+        return impl_->fail(why);
+    }
+    return open(fileOpener(path), error);
 }
 
 void VideoDecoder::close() {
@@ -365,28 +405,60 @@ bool VideoDecoder::decodeFrame(int64_t frameIndex, std::vector<uint8_t>& rgba) {
 }
 
 std::optional<PcmAudio> VideoDecoder::decodeAudioTrack(std::string* error) {
-    std::string file;
+    StreamOpener opener;
     {
         std::lock_guard lock(impl_->mutex);
         if (!impl_->format) {
             if (error) *error = "no video is open";
             return std::nullopt;
         }
-        file = impl_->path;
+        opener = impl_->opener;
     }
-    return decodeAudioFile(file, error);
+    auto stream = opener();
+    if (!stream) {
+        if (error) *error = "the video cannot be opened again";
+        return std::nullopt;
+    }
+    const SoundLimits limits = videoSoundTrackLimits(stream->name());
+    return decodeAudio(std::move(stream), limits, error);
 }
 
-std::optional<VideoInfo> probeVideo(const std::string& path, std::string* error) {
+std::string videoFormatsFor(std::string_view fileName) {
+    const std::string ext = lowerExtension(fileName);
+    if (ext == ".mp4" || ext == ".mov") return "mov,mp4";
+    if (ext == ".webm" || ext == ".mkv") return "matroska,webm";
+    return "mov,mp4,matroska,webm";
+}
+
+SoundLimits videoSoundTrackLimits(std::string_view fileName) {
+    SoundLimits limits;
+    limits.formats = videoFormatsFor(fileName);
+    limits.maxSeconds = kMaxVideoSeconds;
+    limits.fitToBudget = true;
+    return limits;
+}
+
+StreamOpener fileOpener(const std::string& path) {
+    return [path]() -> std::unique_ptr<ResourceStream> { return FileStream::openRegular(path); };
+}
+
+std::optional<VideoInfo> probeVideo(std::unique_ptr<ResourceStream> stream, std::string* error) {
     prepareFfmpeg();
-    FormatPtr format;
+    std::unique_ptr<MediaInput> input;
     VideoInfo info;
     std::string reason;
-    if (openVideo(path, format, info, reason) < 0) {
+    if (!stream) reason = "no stream to read";
+    if (!stream || openVideo(std::move(stream), input, info, reason) < 0) {
         if (error) *error = reason;
         return std::nullopt;
     }
     return info;
+}
+
+std::optional<VideoInfo> probeVideo(const std::string& path, std::string* error) {
+    auto stream = FileStream::openRegular(path, error);
+    if (!stream) return std::nullopt;
+    return probeVideo(std::move(stream), error);
 }
 
 }  // namespace cb

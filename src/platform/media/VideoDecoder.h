@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/media/AudioDecoder.h"
+#include "platform/resources/ResourceStream.h"
 
 namespace cb {
 
@@ -19,7 +21,21 @@ struct VideoInfo {
     bool hasAudio = false;
 };
 
-// Reads the picture stream's facts without decoding a frame.
+// What a video may be: longer ones, or larger pictures, are refused when opened.
+constexpr double kMaxVideoSeconds = 3 * 60 * 60;
+constexpr int kMaxVideoSide = 4096;
+
+// The pack's video formats (FFmpeg demuxer names); for a name with a video extension
+// (".webm") only the demuxer of that extension.
+std::string videoFormatsFor(std::string_view fileName);
+// A video's sound track: the video's formats and length cap, fitted into the sound budget.
+SoundLimits videoSoundTrackLimits(std::string_view fileName);
+// Opens a file named by the user (regular files only) as a stream, every time it is called.
+StreamOpener fileOpener(const std::string& path);
+
+// Reads the picture stream's facts without decoding a frame. The stream's name (its
+// extension) decides the formats allowed.
+std::optional<VideoInfo> probeVideo(std::unique_ptr<ResourceStream> stream, std::string* error = nullptr);
 std::optional<VideoInfo> probeVideo(const std::string& path, std::string* error = nullptr);
 
 // One decoded picture: RGBA8, rows top to bottom, width x height x 4 bytes.
@@ -46,6 +62,9 @@ public:
 
     // Opens a file, closing any earlier one. False with the reason in *error (and
     // lastError()) when the file holds no decodable picture stream.
+    // The opener gives the stream to read (and, for the sound track, a second one).
+    bool open(StreamOpener opener, std::string* error = nullptr);
+    // A file named by the user.
     bool open(const std::string& path, std::string* error = nullptr);
     void close();
     bool isOpen() const;

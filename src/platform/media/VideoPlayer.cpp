@@ -35,15 +35,19 @@ void VideoPlayer::setPrepareDelay(double seconds) { gPrepareDelay = seconds > 0 
 double VideoPlayer::prepareDelay() { return gPrepareDelay; }
 
 void VideoPlayer::updatePicture() {
-    if (!gDecodePictures || !prepared_ || !texture_) return;
+    if (gDecodePictures) decodeShownPicture();
+}
+
+void VideoPlayer::decodeShownPicture() {
+    if (!prepared_ || !texture_) return;
     const VideoClip* c = clip_ ? clip_.get() : urlClip_.get();
-    if (!c || c->filePath.empty()) return;
+    if (!c || !c->openStream) return;
     int64_t f = frame();
     if (f == shownFrame_) return;
     if (!decoder_ || !decoder_->isOpen()) {
         decoder_ = std::make_shared<VideoDecoder>();
         std::string error;
-        if (!decoder_->open(c->filePath, &error)) {
+        if (!decoder_->open(c->openStream, &error)) {
             Log::debug("VideoPlayer: cannot decode " + c->path + ": " + error);
             decoder_.reset();
             shownFrame_ = f;  // once, not every frame
@@ -95,12 +99,11 @@ void VideoPlayer::Prepare() {
             auto c = std::make_shared<VideoClip>();
             c->path = url_;
             c->filePath = file;
+            c->openStream = fileOpener(file);
             c->setInfo(*info);
             c->setAudioTrackSource([file, name = url_]() -> std::shared_ptr<AudioClip> {
-                VideoDecoder decoder;
                 std::string why;
-                if (!decoder.open(file, &why)) return nullptr;
-                auto pcm = decoder.decodeAudioTrack(&why);
+                auto pcm = decodeAudio(fileOpener(file)(), videoSoundTrackLimits(file), &why);
                 return pcm ? AudioClip::fromPcm(name, std::move(*pcm)) : nullptr;
             });
             urlClip_ = std::move(c);

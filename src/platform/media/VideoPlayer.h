@@ -28,6 +28,8 @@ public:
     ~VideoPlayer() override;
 
     std::shared_ptr<VideoClip> clip() const { return clip_; }
+    // What it plays: its clip, else the one made from its url once prepared.
+    std::shared_ptr<VideoClip> playedClip() const { return clip_ ? clip_ : urlClip_; }
     // Stops and unprepares.
     void setClip(std::shared_ptr<VideoClip> c);
     // A video file on disk used when no clip is set ("file://" allowed). Stops and unprepares.
@@ -80,6 +82,9 @@ public:
     // (0, the default). Negative values count as 0.
     static void setPrepareDelay(double seconds);
     static double prepareDelay();
+    // Decodes the shown frame into texture() now, also with decodePictures() off: a headless
+    // screenshot shows the picture a screen would.
+    void decodeShownPicture();
 
     void Start() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cb {
@@ -15,9 +16,24 @@ struct RgbaImage {
     std::vector<uint8_t> pixels;  // width x height x 4 bytes
 };
 
-// Decodes a PNG, JPEG or BMP picture. Returns nothing and sets *error to a readable reason
-// when the data is not a picture. Safe to call from several threads at once.
+// The largest picture the app takes: no book page needs more, and the decoded pixels
+// (4 bytes each) stay far below what one allocation or SDL's int offsets can hold.
+inline constexpr int kMaxPictureSide = 16384;
+inline constexpr int64_t kMaxPicturePixels = 64'000'000;
+
+// Why a picture of width x height is refused: empty, or past the limits above. "" when fine.
+std::string pictureSizeProblem(int64_t width, int64_t height);
+
+// Decodes a PNG, JPEG or BMP picture. The format is the one the name's extension says
+// (.png, .jpg / .jpeg, .bmp) and the content must start like it; other formats are not
+// decoded at all. The size is read from the header first and a picture past the limits is
+// refused before its pixels are made. Returns nothing and sets *error to a readable reason
+// (starting with the name) otherwise. Writes nothing to standard error. Safe to call from
+// several threads at once.
 std::optional<RgbaImage> decodeImageFile(const std::string& path, std::string* error = nullptr);
+std::optional<RgbaImage> decodeImageMemory(std::span<const uint8_t> bytes, std::string_view name,
+                                           std::string* error = nullptr);
+// Bytes without a name: the format is told by the content (PNG, JPEG or BMP only).
 std::optional<RgbaImage> decodeImageMemory(std::span<const uint8_t> bytes, std::string* error = nullptr);
 
 // Writes the picture as a PNG file (alpha kept). False with the reason in *error.

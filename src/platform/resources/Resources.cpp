@@ -80,22 +80,28 @@ bool endsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-std::optional<std::vector<uint8_t>> readFile(const ResourceProvider& p, const std::string& file) {
-    return p.read(file);
+// The reason for a file that is there but cannot be read (mode 000, gone since).
+const std::string kCannotRead = "cannot read the file";
+
+// A decoder's reason without the file name it begins with, which the log line has already.
+std::string withoutName(const std::string& reason, const std::string& file) {
+    const std::string prefix = file + ": ";
+    return reason.rfind(prefix, 0) == 0 ? reason.substr(prefix.size()) : reason;
 }
 
 // Where a clip's samples come from: decoded again on every LoadAudioData.
 AudioClip::Source audioSource(std::shared_ptr<ResourceProvider> p, std::string file) {
     return [p = std::move(p), file = std::move(file)](std::string* error) -> std::optional<PcmAudio> {
         if (auto pcm = p->audio(file)) return pcm;
-        std::string real = p->realPath(file);
-        if (!real.empty()) return decodeAudioFile(real, error);
-        auto bytes = readFile(*p, file);
-        if (!bytes) {
-            if (error) *error = "cannot read the file";
+        auto stream = p->open(file);
+        if (!stream) {
+            if (error) *error = kCannotRead;
             return std::nullopt;
         }
-        return decodeAudioMemory(*bytes, error);
+        std::string why;
+        auto pcm = decodeAudio(std::move(stream), soundLimitsFor(file), &why);
+        if (!pcm && error) *error = withoutName(why, file);
+        return pcm;
     };
 }
 
@@ -194,17 +200,17 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
     std::string error;
     std::optional<RgbaImage> image = p.image(file);
     if (!image) {
-        std::string real = p.realPath(file);
-        if (!real.empty()) {
-            image = decodeImageFile(real, &error);
-        } else if (auto bytes = p.read(file)) {
-            image = decodeImageMemory(*bytes, &error);
-        } else {
-            error = "cannot read the file";
-        }
+        // Read through the provider, which keeps to the pack.
+        if (auto bytes = p.read(file))
+            image = decodeImageMemory(*bytes, file, &error);  // the reason starts with the file
+        else
+            error = kCannotRead;
     }
     if (!image) {
-        Log::debug("Resources: cannot decode " + file + ": " + error);
+        if (error == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot decode " + error);
         return nullptr;
     }
     return std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
@@ -259,8 +265,8 @@ std::shared_ptr<Sprite> Resources::LoadSprite(std::string_view pathView) {
     return store(Kind::Sprite, path, std::make_shared<Sprite>(texture, path));
 }
 
-std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
-    std::vector<std::shared_ptr<Sprite>> out;
+std::vector<std::string> Resources::SpritePathsUnder(std::string_view folderView) {
+    std::vector<std::string> out;
     if (!folderView.empty() && !checkPath(folderView)) return out;
     auto p = provider();
     if (!p) return out;
@@ -273,10 +279,15 @@ std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view 
                 paths.insert(file.substr(0, file.size() - ext.size()));
                 break;
             }
-    for (const std::string& path : paths) {
-        if (!isSafePath(path)) continue;
+    for (const std::string& path : paths)
+        if (isSafePath(path)) out.push_back(path);
+    return out;
+}
+
+std::vector<std::shared_ptr<Sprite>> Resources::LoadAllSprites(std::string_view folderView) {
+    std::vector<std::shared_ptr<Sprite>> out;
+    for (const std::string& path : SpritePathsUnder(folderView))
         if (auto sprite = LoadSprite(path)) out.push_back(std::move(sprite));
-    }
     return out;
 }
 
@@ -290,7 +301,11 @@ std::shared_ptr<AudioClip> Resources::LoadAudioClip(std::string_view pathView) {
     if (file.empty()) return nullptr;
     auto clip = std::make_shared<AudioClip>(path, audioSource(p, file));
     if (!clip->LoadAudioData()) {
-        Log::debug("Resources: cannot decode " + file + ": " + clip->error());
+        // A file that is there but cannot be read says so, as a text does.
+        if (clip->error() == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot decode " + file + ": " + clip->error());
         return nullptr;
     }
     return store(Kind::AudioClip, path, std::move(clip));
@@ -305,30 +320,35 @@ std::shared_ptr<VideoClip> Resources::LoadVideoClip(std::string_view pathView) {
     std::string file = resolveWith(*p, Kind::VideoClip, path);
     if (file.empty()) return nullptr;
     std::string error;
-    std::string real = p->realPath(file);
     std::optional<VideoInfo> info = p->video(file);
+    // Held already probed (in memory): nothing to read. Else read through the provider.
+    StreamOpener opener;
     if (!info) {
-        if (real.empty())
-            error = "a video must be a file on disk";
+        opener = [p, file]() { return p->open(file); };
+        if (auto stream = opener())
+            info = probeVideo(std::move(stream), &error);
         else
-            info = probeVideo(real, &error);
+            error = kCannotRead;
     }
     if (!info) {
-        Log::debug("Resources: cannot open video " + file + ": " + error);
+        if (error == kCannotRead)
+            Log::debug("Resources: cannot read " + file);
+        else
+            Log::debug("Resources: cannot open video " + file + ": " + withoutName(error, file));
         return nullptr;
     }
     auto clip = std::make_shared<VideoClip>();
     clip->path = path;
-    clip->filePath = real;
+    clip->filePath = p->realPath(file);
+    clip->openStream = opener;
     clip->setInfo(*info);
-    if (!real.empty()) {
-        clip->setAudioTrackSource([real, path]() -> std::shared_ptr<AudioClip> {
-            VideoDecoder decoder;
-            std::string why;
+    if (opener) {
+        clip->setAudioTrackSource([opener, file, path]() -> std::shared_ptr<AudioClip> {
+            std::string why = "cannot read the file";
             std::optional<PcmAudio> pcm;
-            if (decoder.open(real, &why)) pcm = decoder.decodeAudioTrack(&why);
+            if (auto stream = opener()) pcm = decodeAudio(std::move(stream), videoSoundTrackLimits(file), &why);
             if (!pcm) {
-                Log::debug("Resources: cannot decode the sound of " + path + ": " + why);
+                Log::debug("Resources: cannot decode the sound of " + path + ": " + withoutName(why, file));
                 return nullptr;
             }
             return AudioClip::fromPcm(path, std::move(*pcm));

@@ -44,6 +44,9 @@ public:
     static std::shared_ptr<ObjectTemplate> LoadTemplate(std::string_view path);
     // Every sprite under a folder ("" for all), subfolders included, sorted by resource path.
     static std::vector<std::shared_ptr<Sprite>> LoadAllSprites(std::string_view folder);
+    // The resource paths LoadAllSprites would load, without decoding a picture: the same
+    // listing and order, for counting a folder's pictures cheaply.
+    static std::vector<std::string> SpritePathsUnder(std::string_view folder);
 
     // Decodes a texture without touching the cache; safe on any thread.
     static std::shared_ptr<Texture> decodeTexture(std::string_view path);

@@ -43,8 +43,10 @@ uint64_t RoutineScheduler::start(Routine r, Component* owner) {
     entries_.push_back(std::move(e));
     if (!runOnce(*raw)) raw->stopped = true;
     raw->waitFrame = Time::frameCount();
+    // prune() frees a routine that has already ended: read what is needed before.
+    const bool stopped = raw->stopped;
     prune();
-    return raw->stopped ? 0 : id;
+    return stopped ? 0 : id;
 }
 
 void RoutineScheduler::step() {

@@ -519,6 +519,28 @@ TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {
     EXPECT_EQ(renderer->stats().cachedTextures, 0u);
 }
 
+// SDL copies pictures with int byte offsets: one of more than 2^31 bytes crashed the scaled
+// upload. Pictures past the decoder's limits are not drawn; the limit itself is drawn.
+TEST_F(RendererTest, PicturesPastThePictureLimitsAreNotDrawnWithOneLine) {
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    auto wide = makeTexture(kMaxPictureSide + 1, 1, [](int, int) { return Rgba{255, 0, 0, 255}; });
+    wide->path = "pics/wide";
+    auto fits = makeTexture(kMaxPictureSide, 1, [](int, int) { return Rgba{0, 0, 255, 255}; });
+    image(box(root, "Wide", {0.5f, 0.5f}, {-360, 0}, {600, 600}), Color::white(), wide);
+    image(box(root, "Fits", {0.5f, 0.5f}, {360, 0}, {600, 600}), Color::white(), fits);
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer->render(engine.scene());
+        const RgbaImage shot = *renderer->readPixels();
+        expectNear(at(shot, W / 4, H / 2), {0, 0, 0}, 0, "too wide: nothing drawn");
+        expectNear(at(shot, W * 3 / 4, H / 2), {0, 0, 255}, 0, "at the limit: drawn");
+    }
+    ++wide->version;  // a new version of the same picture is no news
+    renderer->render(engine.scene());
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{
+                                "Renderer: cannot draw pics/wide: 16385 x 1 pixels, past the limit of 16384 pixels a side"}));
+}
+
 TEST_F(RendererTest, HeadlessScreenshotsWriteThePicture) {
     installScreenshotRenderer();
     image(box(root, "TopLeft", {0, 1}, {0, 0}, {720, 450}, {0, 1}), Color::red());

@@ -138,7 +138,9 @@ TEST(AudioDecoderTest, RejectsDataThatIsNotSound) {
          "data in memory (" + std::to_string(html.size()) + " bytes): not a sound file (Invalid data found when processing input)"},
         {"plain text", bytesOf(text), "data in memory (1600 bytes): not a sound file (Invalid data found when processing input)"},
         {"empty", {}, "data in memory (0 bytes): empty"},
-        {"picture", png, "data in memory (" + std::to_string(png.size()) + " bytes): no audio stream"},
+        {"picture", png,
+         "data in memory (" + std::to_string(png.size()) +
+             " bytes): not a sound file of an allowed format (its content is png_pipe)"},
         {"wav cut inside its header", headerOnly,
          "data in memory (36 bytes): not a sound file (Invalid data found when processing input)"},
     };

@@ -61,7 +61,9 @@ TEST(VideoDecoderTest, ProbesSizeRateFrameCountAndSound) {
 
 TEST(VideoDecoderTest, RejectsFilesWithoutPictures) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {fixture("tone-mono-22050.ogg"), fixture("tone-mono-22050.ogg") + ": no video stream"},
+        // Ogg is no video format: refused before any demuxer reads it.
+        {fixture("tone-mono-22050.ogg"),
+         fixture("tone-mono-22050.ogg") + ": not a video file of an allowed format (its content is ogg)"},
         {fixture("no-such-video.mp4"), fixture("no-such-video.mp4") + ": No such file or directory"},
     };
     for (const auto& [path, expected] : cases) {

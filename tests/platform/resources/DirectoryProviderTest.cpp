@@ -161,6 +161,23 @@ TEST_P(DirectoryProviderTest, TheRecordHoldsEveryOpenAndRefusalAndNothingOutside
     EXPECT_TRUE(provider->record().empty());
 }
 
+TEST_P(DirectoryProviderTest, ANarrationThatIsAPlaylistOfFilesOutsideIsReadAsItselfOnly) {
+    test::writeFile((outside / "x.wav").string(), test::makeWav(1, 8000, 8000, [](int f, int) { return f % 50; }));
+    fs::create_directories(root / "audio");
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\n" + (outside / "x.wav").string() +
+                                 "\n#EXTINF:1.0,\nfile://" + (outside / "x.wav").string() +
+                                 "\n#EXTINF:1.0,\n../../outside/x.wav\n#EXT-X-ENDLIST\n";
+    test::writeFile((root / "audio/n.wav").string(), test::bytesOf(playlist));
+    provider->setRecording(true);
+    EXPECT_FALSE(Resources::LoadAudioClip("audio/n"));
+    EXPECT_EQ(Log::lines(), std::vector<std::string>{"Resources: cannot decode audio/n.wav: not a sound file of an "
+                                                     "allowed format (its content is hls)"});
+    const auto record = provider->record();
+    ASSERT_EQ(record.size(), 1u);
+    EXPECT_EQ(record[0].file, "audio/n.wav");
+    EXPECT_EQ(record[0].realPath, fs::canonical(root / "audio/n.wav").string());
+}
+
 INSTANTIATE_TEST_SUITE_P(Resolve, DirectoryProviderTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "RealPathCheck" : "Beneath"; });
 

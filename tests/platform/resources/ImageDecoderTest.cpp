@@ -1,5 +1,7 @@
 #include "platform/resources/ImageDecoder.h"
 
+#include "platform/resources/TestPictures.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -103,10 +105,12 @@ TEST(ImageDecoderTest, RejectsDataThatIsNotAPicture) {
         std::string reason;
     };
     const std::vector<Case> cases = {
-        {"html", bytesOf("<!DOCTYPE html><html><body>Not Found</body></html>"), "not a picture (Unsupported image format)"},
-        {"sound", readFile(fixture("tone-mono-22050.ogg")), "not a picture (Unsupported image format)"},
+        {"html", bytesOf("<!DOCTYPE html><html><body>Not Found</body></html>"), "not a PNG, JPEG or BMP picture"},
+        {"sound", readFile(fixture("tone-mono-22050.ogg")), "not a PNG, JPEG or BMP picture"},
         {"png cut after its signature", std::vector<uint8_t>(png.begin(), png.begin() + 12),
-         "not a picture (Error reading the PNG file.)"},
+         "broken PNG (it does not begin with its size)"},
+        {"png cut inside its pixels", std::vector<uint8_t>(png.begin(), png.end() - 30),
+         "broken PNG (the file ends inside its data)"},
         {"empty", {}, "empty"},
     };
     for (const auto& c : cases) {
@@ -202,7 +206,173 @@ TEST(ImageDecoderTest, WritePngRefusesBadPicturesAndPaths) {
     fine.pixels = {1, 2, 3, 4};
     const std::string unwritable = tempPath("no-such-folder") + "/shot.png";
     EXPECT_FALSE(writePng(unwritable, fine, &error));
-    EXPECT_EQ(error, unwritable + ": cannot write the PNG (Couldn't open " + unwritable + ")");
+    EXPECT_EQ(error, unwritable + ": cannot write the PNG (No such file or directory)");
+}
+
+namespace pic = test::pictures;
+
+TEST(ImageDecoderTest, SizeLimitsAreASideAndAPixelCount) {
+    struct Case {
+        int64_t width, height;
+        std::string problem;
+    };
+    const std::vector<Case> cases = {
+        {1, 1, ""},
+        {16384, 3906, ""},
+        {8000, 8000, ""},
+        {16385, 1, "16385 x 1 pixels, past the limit of 16384 pixels a side"},
+        {1, 16385, "1 x 16385 pixels, past the limit of 16384 pixels a side"},
+        {8001, 8000, "8001 x 8000 pixels, past the limit of 64 million pixels"},
+        {0, 0, "0 x 0 pixels, an empty picture"},
+        {0, 7, "0 x 7 pixels, an empty picture"},
+        {7, 0, "7 x 0 pixels, an empty picture"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pictureSizeProblem(c.width, c.height), c.problem) << c.width << " x " << c.height;
+}
+
+// The size comes from the header: nothing of the picture is made for these, whatever data
+// follows (here none worth the name).
+TEST(ImageDecoderTest, PicturesPastTheLimitsOrEmptyAreRefusedFromTheirHeader) {
+    auto pngOf = [](uint32_t w, uint32_t h) {
+        auto bytes = pic::pngHead(w, h);
+        pic::append(bytes, pic::pngChunk("IDAT", pic::zlibStored(pic::Bytes(64, 0))));
+        return bytes;
+    };
+    struct Case {
+        std::string name;
+        pic::Bytes bytes;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"big.png", pngOf(24000, 24000), "24000 x 24000 pixels, past the limit of 16384 pixels a side"},
+        {"wide.png", pngOf(16385, 1), "16385 x 1 pixels, past the limit of 16384 pixels a side"},
+        {"many.png", pngOf(9000, 9000), "9000 x 9000 pixels, past the limit of 64 million pixels"},
+        {"big.bmp", pic::bmp(30000, 30000), "30000 x 30000 pixels, past the limit of 16384 pixels a side"},
+        {"top-down.bmp", pic::bmp(20, -20000), "20 x 20000 pixels, past the limit of 16384 pixels a side"},
+        {"most-negative.bmp", pic::bmp(20, INT32_MIN), "20 x 2147483648 pixels, past the limit of 16384 pixels a side"},
+        {"big.jpg", pic::jpeg(60000, 60000), "60000 x 60000 pixels, past the limit of 16384 pixels a side"},
+        {"many.jpeg", pic::jpeg(10000, 10000), "10000 x 10000 pixels, past the limit of 64 million pixels"},
+        {"zero.png", pngOf(0, 0), "0 x 0 pixels, an empty picture"},
+        {"no-rows.png", pngOf(5, 0), "5 x 0 pixels, an empty picture"},
+        {"no-columns.bmp", pic::bmp(0, 5), "0 x 5 pixels, an empty picture"},
+        {"no-rows.bmp", pic::bmp(5, 0), "5 x 0 pixels, an empty picture"},
+        {"no-rows.jpg", pic::jpeg(5, 0), "broken JPEG (Empty JPEG image (DNL not supported))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(decodeImageMemory(c.bytes, c.name, &error));
+        EXPECT_EQ(error, c.name + ": " + c.reason);
+        // A file on disk is read the same way.
+        const std::string path = tempPath(c.name);
+        {
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+        }
+        EXPECT_FALSE(decodeImageFile(path, &error));
+        EXPECT_EQ(error, path + ": " + c.reason);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(ImageDecoderTest, PicturesAtTheLimitsDecode) {
+    // A side of exactly 16384, and the hand-made files of the refusals above at a normal size.
+    pic::Bytes row(16384 * 4);
+    for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7);
+    std::string error;
+    auto wide = decodeImageMemory(pic::png(16384, 1, row), "wide.png", &error);
+    ASSERT_TRUE(wide) << error;
+    EXPECT_EQ(wide->width, 16384);
+    EXPECT_EQ(wide->height, 1);
+    EXPECT_EQ(wide->pixels, row);
+
+    auto grey = decodeImageMemory(pic::jpeg(8, 8), "grey.jpg", &error);
+    ASSERT_TRUE(grey) << error;
+    ASSERT_EQ(grey->width, 8);
+    ASSERT_EQ(grey->height, 8);
+    for (size_t i = 0; i < grey->pixels.size(); ++i) EXPECT_EQ(grey->pixels[i], i % 4 == 3 ? 255 : 128) << i;
+
+    // 2 x 3, rows from the top, 24-bit BGR rows padded to 4 bytes.
+    const pic::Bytes rows = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0, 13, 14, 15, 16, 17, 18, 0, 0};
+    auto bmp = decodeImageMemory(pic::bmp(2, -3, rows), "b.bmp", &error);
+    ASSERT_TRUE(bmp) << error;
+    EXPECT_EQ(bmp->width, 2);
+    EXPECT_EQ(bmp->height, 3);
+    EXPECT_EQ(bmp->pixels, (pic::Bytes{3, 2, 1, 255, 6, 5, 4, 255, 9, 8, 7, 255, 12, 11, 10, 255, 15, 14, 13, 255, 18, 17, 16, 255}));
+}
+
+// A chunk that claims more bytes than the file holds: libpng must stop at the end of the
+// file, not go on reading nothing (which never ended, with a warning on stderr each time).
+TEST(ImageDecoderTest, ChunkLongerThanTheFileEndsTheDecodeSilently) {
+    for (const std::string type : {"tEXt", "zzZz", "IDAT", "PLTE"}) {
+        SCOPED_TRACE(type);
+        auto bytes = pic::pngHead(4, 4);
+        pic::Bytes claim;
+        pic::be32(claim, 1000);
+        pic::append(claim, pic::text(type));
+        pic::append(bytes, claim);
+        bytes.resize(50, 0);
+        std::string error;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(decodeImageMemory(bytes, "cut.png", &error));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(error, "cut.png: broken PNG (the file ends inside its data)");
+    }
+}
+
+TEST(ImageDecoderTest, OnlyTheFormatTheNameSaysIsDecodedAndItsContentMustAgree) {
+    const auto png = readFile(fixture("rgba-4x3.png"));
+    const auto jpg = readFile(fixture("quadrants-16x16.jpg"));
+    const pic::Bytes bmp = pic::bmp(1, 1, {1, 2, 3, 0});
+    struct Case {
+        std::string name;
+        pic::Bytes bytes;
+        std::string reason;  // "" = decodes
+    };
+    const std::vector<Case> cases = {
+        {"a.png", png, ""},
+        {"a.PNG", png, ""},
+        {"a.jpg", jpg, ""},
+        {"a.jpeg", jpg, ""},
+        {"a.bmp", bmp, ""},
+        {"svg.png", pic::svg(), "not a PNG picture"},
+        {"gif.png", pic::gif(), "not a PNG picture"},
+        {"jpeg.png", jpg, "not a PNG picture (its content is JPEG)"},
+        {"png.jpg", png, "not a JPEG picture (its content is PNG)"},
+        {"bmp.png", bmp, "not a PNG picture (its content is BMP)"},
+        {"a.gif", pic::gif(), "not a picture format the app reads (PNG, JPEG or BMP)"},
+        {"a.svg", pic::svg(), "not a picture format the app reads (PNG, JPEG or BMP)"},
+        {"png.gif", png, "not a picture format the app reads (PNG, JPEG or BMP)"},
+        {"folder.png/a", png, "not a picture format the app reads (PNG, JPEG or BMP)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        const auto image = decodeImageMemory(c.bytes, c.name, &error);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(image) << error;
+        } else {
+            EXPECT_FALSE(image);
+            EXPECT_EQ(error, c.name + ": " + c.reason);
+        }
+    }
+    // Without a name only the three formats are told by their content.
+    for (const auto& other : {pic::gif(), pic::svg()}) {
+        std::string error;
+        EXPECT_FALSE(decodeImageMemory(other, &error));
+        EXPECT_EQ(error, "picture in memory (" + std::to_string(other.size()) + " bytes): not a PNG, JPEG or BMP picture");
+    }
+    EXPECT_TRUE(decodeImageMemory(bmp));
+}
+
+// A progressive JPEG is decoded once per scan: a small file of many scans would keep a big
+// picture busy for minutes.
+TEST(ImageDecoderTest, JpegOfTooManyScansIsRefused) {
+    std::string error;
+    auto few = decodeImageMemory(pic::jpeg(8, 8, 500), "few.jpg", &error);
+    ASSERT_TRUE(few) << error;
+    EXPECT_EQ(few->pixels[0], 128);
+    EXPECT_FALSE(decodeImageMemory(pic::jpeg(8, 8, 501), "many.jpg", &error));
+    EXPECT_EQ(error, "many.jpg: broken JPEG (more than 500 scans)");
 }
 
 }  // namespace

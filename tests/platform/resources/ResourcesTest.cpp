@@ -9,7 +9,10 @@
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/MemoryProvider.h"
 #include "platform/resources/Resources.h"
+#include "platform/media/TestFlac.h"
 #include "platform/media/TestWav.h"
+#include "platform/media/VideoDecoder.h"
+#include "platform/resources/TestPictures.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -120,7 +123,26 @@ TEST_F(ResourcesTest, FileThatIsNotAPictureIsLoggedOnce) {
     mem->addBytes("pics/broken.png", test::bytesOf("not png"));
     EXPECT_EQ(Resources::LoadTexture("pics/broken"), nullptr);
     ASSERT_EQ(Log::count(), 1u);
-    EXPECT_EQ(Log::line(0).rfind("Resources: cannot decode pics/broken.png: ", 0), 0u) << Log::line(0);
+    EXPECT_EQ(Log::line(0), "Resources: cannot decode pics/broken.png: not a PNG picture");
+}
+
+// Decoded sizes are capped from the header, and only the format the extension names is
+// decoded: each refusal is one line naming the file and the reason.
+TEST_F(ResourcesTest, PicturesPastTheLimitsOrOfAnotherFormatAreRefusedWithOneLine) {
+    namespace pic = test::pictures;
+    mem->addBytes("pics/big.png", pic::pngHead(24000, 24000));
+    mem->addBytes("pics/huge.jpg", pic::jpeg(60000, 60000));
+    mem->addBytes("pics/vector.png", pic::svg());
+    mem->addBytes("pics/fine.png", pic::png(1, 1, {1, 2, 3, 4}));
+    for (const char* path : {"pics/big", "pics/huge", "pics/vector"}) EXPECT_EQ(Resources::LoadTexture(path), nullptr) << path;
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{
+                                "Resources: cannot decode pics/big.png: 24000 x 24000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/huge.jpg: 60000 x 60000 pixels, past the limit of 16384 pixels a side",
+                                "Resources: cannot decode pics/vector.png: not a PNG picture",
+                            }));
+    auto fine = Resources::LoadTexture("pics/fine");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->pixels, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
 TEST_F(ResourcesTest, AssetsAreCachedByKindAndPathUntilReleased) {
@@ -198,6 +220,23 @@ TEST_F(ResourcesTest, LoadAllSpritesTakesSubfoldersSortedOncePerPath) {
     EXPECT_EQ(Resources::LoadAllSprites("").size(), 6u);
 }
 
+// Listing the sprite paths gives what LoadAllSprites loads, in its order, and decodes nothing.
+TEST_F(ResourcesTest, SpritePathsUnderAFolderListWithoutDecoding) {
+    mem->addTexture("book/pages/p_2.png", 1, 1);
+    mem->addTexture("book/pages/p_1.jpg", 2, 2);
+    mem->addTexture("book/pages/p_1.png", 3, 3);
+    mem->addTexture("book/pages/p_10.png", 4, 4);
+    mem->addAudioClip("book/pages/s_1.ogg", 1);
+    mem->addTexture("book/pagesque/p_9.png", 5, 5);
+    auto paths = Resources::SpritePathsUnder("book/pages");
+    EXPECT_EQ(paths, (std::vector<std::string>{"book/pages/p_1", "book/pages/p_10", "book/pages/p_2"}));
+    EXPECT_EQ(Resources::cachedCount(), 0u);
+    std::vector<std::string> loaded;
+    for (auto& s : Resources::LoadAllSprites("book/pages")) loaded.push_back(s->path);
+    EXPECT_EQ(loaded, paths);
+    EXPECT_TRUE(Resources::SpritePathsUnder("../book").empty());
+}
+
 TEST_F(ResourcesTest, AudioClipFactsAndUnloadReload) {
     mem->addAudioClip("snd/beep.ogg", 1.5, 22050, 2);
     auto clip = Resources::LoadAudioClip("snd/beep");
@@ -255,6 +294,75 @@ TEST_F(ResourcesTest, VideoClipFactsFromTheProvider) {
     ASSERT_TRUE(track);
     EXPECT_EQ(track->samples(), std::llround(301 / 30.0 * 44100));
     EXPECT_EQ(clip->audioTrack(), track);
+}
+
+// Files that are there but cannot be read (mode 000 for anyone but root).
+class UnreadableProvider : public MemoryProvider {
+public:
+    std::optional<std::vector<uint8_t>> read(const std::string& file) const override {
+        if (file.find("locked") != std::string::npos) return std::nullopt;
+        return MemoryProvider::read(file);
+    }
+};
+
+TEST(ResourcesUnreadableTest, EveryKindSaysCannotReadForAFileThatIsThereButUnreadable) {
+    Log::setStderr(false);
+    Log::clear();
+    auto p = std::make_shared<UnreadableProvider>();
+    for (const char* file : {"locked/a.xml", "locked/b.png", "locked/c.wav", "locked/d.mp4"})
+        p->addBytes(file, test::bytesOf("bytes"));
+    Resources::setProvider(p);
+    EXPECT_FALSE(Resources::LoadText("locked/a"));
+    EXPECT_FALSE(Resources::LoadTexture("locked/b"));
+    EXPECT_FALSE(Resources::LoadAudioClip("locked/c"));
+    EXPECT_FALSE(Resources::LoadVideoClip("locked/d"));
+    EXPECT_EQ(Log::lines(), (std::vector<std::string>{"Resources: cannot read locked/a.xml",
+                                                      "Resources: cannot read locked/b.png",
+                                                      "Resources: cannot read locked/c.wav",
+                                                      "Resources: cannot read locked/d.mp4"}));
+    Resources::setProvider(nullptr);
+}
+
+// A pack that is no folder: its media are read from memory through streams.
+TEST_F(ResourcesTest, MediaBytesHeldInMemoryDecodeThroughStreams) {
+    mem->addBytes("videos/02.mp4", test::readFile(test::fixture("flat-colours-64x48-10fps.mp4")));
+    mem->addBytes("audio/click.wav", test::makeWav(1, 8000, 4000, [](int f, int) { return f % 100; }));
+    auto video = Resources::LoadVideoClip("videos/02");
+    ASSERT_TRUE(video) << (Log::count() ? Log::line(0) : "");
+    EXPECT_EQ(video->filePath, "");
+    EXPECT_EQ(video->frameCount, 20);
+    EXPECT_EQ(video->width, 64);
+    ASSERT_TRUE(video->openStream);
+    VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.open(video->openStream, &error)) << error;
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(decoder.decodeFrame(3, rgba)) << decoder.lastError();
+    EXPECT_EQ(rgba.size(), 64u * 48u * 4u);
+    auto track = video->audioTrack();
+    ASSERT_TRUE(track);
+    EXPECT_NEAR(track->length(), 2.0, 0.2);
+    auto clip = Resources::LoadAudioClip("audio/click");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->samples(), 4000);
+    EXPECT_TRUE(Log::lines().empty());
+}
+
+TEST_F(ResourcesTest, SoundsPastTheCapsOrOfAnotherFormatGiveOneLineNamingTheFileAndTheLimit) {
+    // Two hours of silence in a few kilobytes; and a WAV under an MP3 name.
+    mem->addBytes("audio/long.flac", test::makeSilentFlac(1, 8000, 8000, int64_t(2) * 3600 * 8000));
+    mem->addBytes("audio/wrong.mp3", test::makeWav(1, 8000, 800, [](int, int) { return 0; }));
+    mem->addBytes("videos/playlist.mp4", test::bytesOf("#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1,\n/etc/x.ts\n"));
+    EXPECT_FALSE(Resources::LoadAudioClip("audio/long"));
+    EXPECT_FALSE(Resources::LoadAudioClip("audio/wrong"));
+    EXPECT_FALSE(Resources::LoadVideoClip("videos/playlist"));
+    EXPECT_EQ(Log::lines(),
+              (std::vector<std::string>{
+                  "Resources: cannot decode audio/long.flac: it is longer than the cap of 30.0 minutes (it states "
+                  "120.0 minutes)",
+                  "Resources: cannot decode audio/wrong.mp3: not a sound file of an allowed format (its content is wav)",
+                  "Resources: cannot open video videos/playlist.mp4: not a video file of an allowed format (its "
+                  "content is hls)"}));
 }
 
 TEST_F(ResourcesTest, TexturesDecodeInParallelAndAdoptIntoTheCache) {

@@ -35,6 +35,10 @@ struct Waiter : ComponentOf<Waiter> {
         co_await WaitUntil([this] { return flag; });
         calls.push_back("flag " + std::to_string(Time::frameCount()));
     }
+    Routine atOnce() {
+        calls.push_back("done at once");
+        co_return;
+    }
     Routine failing() {
         co_await WaitForSeconds(0);
         throw std::runtime_error("boom");
@@ -81,6 +85,15 @@ TEST_F(EngineTest, InactiveComponentStartsWhenFirstActiveBeforeNextUpdates) {
     root->SetActive(false);
     engine.frame();
     EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(EngineTest, ARoutineThatEndsInItsFirstRunIsGoneAndGivesNoHandle) {
+    auto* w = scene().create("Root")->add<Waiter>();
+    engine.frame();
+    // Its entry is freed before start returns; the handle must not be read from it.
+    EXPECT_EQ(w->StartCoroutine(w->atOnce()), 0u);
+    EXPECT_EQ(calls, (std::vector<std::string>{"done at once"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
 }
 
 TEST_F(EngineTest, WaitForSecondsResumesInTheFrameItsTimeIsReached) {

@@ -96,6 +96,7 @@ struct Renderer::Impl {
         int width = 0, height = 0;      // of the device texture
         int srcWidth = 0, srcHeight = 0;  // of the picture (larger when it was scaled down)
         bool opaque = false;              // every pixel has alpha 255
+        bool refused = false;             // past the picture limits: no device texture
         // The picture's shape in white with its alpha, for outlines; made when first asked for.
         SDL_Texture* silhouette = nullptr;
         uint64_t silhouetteVersion = 0;
@@ -164,7 +165,23 @@ struct Renderer::Impl {
         }
         if (it != textures.end() && it->second.version == tex->version) {
             *out = &it->second;
-            return it->second.texture;
+            return it->second.texture;  // null when refused below
+        }
+        // SDL's surfaces and blits index their bytes with int: a picture of more than 2^31
+        // bytes crashes the scaled copy. Decoded pictures never pass the limits; one made in
+        // code that does is not drawn (one line per picture and version).
+        if (std::string problem = pictureSizeProblem(tex->width, tex->height); !problem.empty()) {
+            const bool told = it != textures.end() && it->second.refused;
+            if (it != textures.end()) it->second.release();
+            CachedTexture& c = textures[tex.get()];
+            c.owner = tex;
+            c.version = tex->version;
+            c.refused = true;
+            if (!told)
+                Log::debug("Renderer: cannot draw " + (tex->path.empty() ? std::string("a picture") : tex->path) + ": " +
+                       problem);
+            *out = &c;
+            return nullptr;
         }
         // A picture larger than the device allows is scaled down to fit.
         int w = tex->width, h = tex->height;

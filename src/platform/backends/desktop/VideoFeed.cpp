@@ -20,7 +20,7 @@ VideoFeed::VideoFeed() = default;
 VideoFeed::~VideoFeed() = default;
 
 std::string VideoFeed::fileOf(const VideoPlayer& player) {
-    if (auto clip = player.clip()) return clip->filePath;
+    if (auto clip = player.clip()) return clip->filePath.empty() ? clip->path : clip->filePath;
     const std::string& url = player.url();
     constexpr std::string_view scheme = "file://";
     return url.rfind(scheme, 0) == 0 ? url.substr(scheme.size()) : url;
@@ -39,11 +39,12 @@ void VideoFeed::update() {
         std::shared_ptr<Texture> tex = p->texture();
         if (!tex || tex->width <= 0 || tex->height <= 0) continue;
         std::string file = fileOf(*p);
-        if (file.empty()) continue;
+        auto played = p->playedClip();
+        if (file.empty() || !played || !played->openStream) continue;
         auto& feed = feeds_[p];
         if (!feed) feed = std::make_unique<Feed>();
         if (!feed->stream || feed->stream->path() != file) {
-            feed->stream = std::make_unique<VideoStream>(file);
+            feed->stream = std::make_unique<VideoStream>(file, played->openStream);
             feed->shown = -1;
             feed->reported = false;
         }

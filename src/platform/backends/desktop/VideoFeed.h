@@ -28,7 +28,8 @@ public:
     bool waitFor(const VideoPlayer& player, int64_t frame, std::chrono::milliseconds timeout);
     size_t streamCount() const { return feeds_.size(); }
 
-    // The file a player decodes: its clip's file, else its url without "file://".
+    // The name of what a player decodes: its clip's file (else its resource path), else its url
+    // without "file://".
     static std::string fileOf(const VideoPlayer& player);
 
 private:

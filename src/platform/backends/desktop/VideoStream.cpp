@@ -11,6 +11,7 @@ namespace cb {
 
 struct VideoStream::Impl {
     std::string path;
+    StreamOpener opener;
     mutable std::mutex mutex;
     std::condition_variable wake;   // the worker: new work or stop
     std::condition_variable ready;  // waiters: a frame arrived
@@ -36,7 +37,7 @@ struct VideoStream::Impl {
     void run() {
         VideoDecoder decoder;
         std::string why;
-        bool opened = decoder.open(path, &why);
+        bool opened = opener ? decoder.open(opener, &why) : decoder.open(path, &why);
         {
             std::lock_guard lock(mutex);
             if (!opened) {
@@ -77,8 +78,9 @@ struct VideoStream::Impl {
     }
 };
 
-VideoStream::VideoStream(std::string path) : impl_(std::make_unique<Impl>()) {
+VideoStream::VideoStream(std::string path, StreamOpener opener) : impl_(std::make_unique<Impl>()) {
     impl_->path = std::move(path);
+    impl_->opener = std::move(opener);
     impl_->worker = std::thread([impl = impl_.get()] { impl->run(); });
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/resources/ResourceStream.h"
+
 namespace cb {
 
 // Decodes one video file on a worker thread. The main thread says which frame it wants now;
@@ -15,7 +17,8 @@ public:
     // Frames decoded ahead of the wanted one.
     static constexpr int kAhead = 3;
 
-    explicit VideoStream(std::string path);
+    // `path` names the video (a file, or a resource file when an opener is given).
+    explicit VideoStream(std::string path, StreamOpener opener = {});
     ~VideoStream();
     VideoStream(const VideoStream&) = delete;
     VideoStream& operator=(const VideoStream&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/backends/WindowShape.h"
 #include "platform/device/Screen.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace cb {
 
@@ -39,6 +40,7 @@ double HeadlessBackend::beginFrame() {
 }
 
 bool HeadlessBackend::screenshot(const Scene& scene, const std::string& path) {
+    for (VideoPlayer* p : VideoPlayer::all()) p->decodeShownPicture();
     return screenshotRenderer ? screenshotRenderer(scene, path) : false;
 }
 
