@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -258,21 +257,6 @@ std::optional<std::string> Monkey::run(uint64_t actions, uint64_t progressEvery,
         if (progressEvery && progress && done_ % progressEvery == 0) progress(done_);
     }
     return std::nullopt;
-}
-
-uint64_t residentKilobytes() {
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return 0;
-    unsigned long long size = 0, resident = 0;
-    const int read = std::fscanf(f, "%llu %llu", &size, &resident);
-    std::fclose(f);
-    if (read != 2) return 0;
-    return resident * uint64_t(sysconf(_SC_PAGESIZE)) / 1024;
-}
-
-uint64_t residentKilobytesTrimmed() {
-    malloc_trim(0);
-    return residentKilobytes();
 }
 
 }  // namespace cb

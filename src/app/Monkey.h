@@ -65,10 +65,5 @@ private:
     std::string last_;
 };
 
-// Resident memory of this process in kilobytes (0 when it cannot be read).
-uint64_t residentKilobytes();
-// The same after the allocator has handed its free pages back to the system: what the
-// process holds, without the free memory that its threads' heaps keep for later.
-uint64_t residentKilobytesTrimmed();
 
 }  // namespace cb

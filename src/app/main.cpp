@@ -9,6 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/ElementDump.h"
 #include "app/Monkey.h"
+#include "app/ProcessMemory.h"
 #include "app/Script.h"
 #include "platform/EngineSetup.h"
 #include "platform/core/Log.h"
@@ -31,6 +32,7 @@ std::string sceneList() {
 
 int run(int argc, char** argv) {
     namespace fs = std::filesystem;
+    cb::useOneAllocatorHeap();
     auto parsed = cb::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) return usageError(parsed.error);
     cb::CommandLineOptions o = parsed.options;
@@ -117,10 +119,9 @@ int run(int argc, char** argv) {
             engine->loadScene(o.scene);
             for (int i = 0; i < o.fps && engine->frame(); ++i) {
             }
-            const uint64_t resident = cb::residentKilobytes();
             std::cerr << "monkey: " << done << " actions, " << monkey.framesRun() << " frames, resident memory "
-                      << resident << " kB, " << cb::residentKilobytesTrimmed()
-                      << " kB with the free pages handed back (in " << o.scene << ")" << std::endl;
+                      << cb::residentKilobytes() << " kB, heap in use " << cb::heapInUseKilobytes() << " kB (in "
+                      << o.scene << ")" << std::endl;
         };
         if (auto problem = monkey.run(o.monkeyActions, 100000, report)) {
             // The debug lines that led there, then the verdict.
