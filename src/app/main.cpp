@@ -5,10 +5,12 @@
 #include <random>
 #include <sstream>
 
+#include "app/AuthorCommands.h"
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
 #include "app/ElementDump.h"
 #include "app/Monkey.h"
+#include "app/PresenterKeys.h"
 #include "app/ProcessMemory.h"
 #include "app/Script.h"
 #include "platform/EngineSetup.h"
@@ -33,6 +35,9 @@ std::string sceneList() {
 int run(int argc, char** argv) {
     namespace fs = std::filesystem;
     cb::useOneAllocatorHeap();
+    if (argc > 1 && cb::isAuthorCommand(argv[1]))
+        return cb::runAuthorCommand(std::vector<std::string>(argv + 1, argv + argc), cb::executablePath(argv[0]),
+                                    std::cout, std::cerr);
     auto parsed = cb::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) return usageError(parsed.error);
     cb::CommandLineOptions o = parsed.options;
@@ -96,6 +101,7 @@ int run(int argc, char** argv) {
         std::cerr << "coursebook: " << ex.what() << '\n';
         return 1;
     }
+    engine->addSystem(std::make_shared<cb::PresenterKeys>());
     engine->loadScene(o.scene);
 
     int rc = 0;
