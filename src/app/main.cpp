@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AuthorCommands.h"
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
 #include "app/ElementDump.h"
@@ -28,6 +29,9 @@ std::string sceneList() {
 
 int run(int argc, char** argv) {
     namespace fs = std::filesystem;
+    if (argc > 1 && cb::isAuthorCommand(argv[1]))
+        return cb::runAuthorCommand(std::vector<std::string>(argv + 1, argv + argc), cb::executablePath(argv[0]),
+                                    std::cout, std::cerr);
     auto parsed = cb::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) return usageError(parsed.error);
     cb::CommandLineOptions o = parsed.options;

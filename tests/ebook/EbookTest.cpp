@@ -303,6 +303,11 @@ TEST_F(EbookTest, DesktopShowsOnlyThePortraitContainerOnACentreLineWhateverTheSh
     t.backend().turn();
     t.runFrames(2);
     EXPECT_EQ(Screen::width(), 900);
+    // A window higher than wide: the page, still a centre line, is as wide as the window at most.
+    Rect upright = display.worldRect();
+    EXPECT_LE(upright.width, float(Screen::width()) + 0.5f);
+    EXPECT_NEAR(upright.width / upright.height, 0.75f, 0.01f);
+    EXPECT_NEAR(upright.center().x, float(Screen::width()) / 2, 0.5f);
     EXPECT_TRUE(book->Contaner_Portrate_CurrentPageImage->activeInHierarchy());
     EXPECT_FALSE(book->Contaner_LandSceap_CurrentPageImage->activeInHierarchy());
 }
