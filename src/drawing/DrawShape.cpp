@@ -54,6 +54,8 @@ const char* flag(bool b) { return b ? "True" : "False"; }
 
 }  // namespace
 
+std::string DrawShape::modeName(int32_t id) { return validMode(id) ? kModes[id].name : ""; }
+
 void DrawShape::Start() {
     for (int i = 0; i < kModeCount; ++i) ShapesNames[size_t(i)] = kModes[i].name;
     cam = Camera{};

@@ -32,6 +32,8 @@ namespace cb {
 class DrawShape : public ComponentOf<DrawShape> {
 public:
     static constexpr int kModeCount = 16;
+    // The name of a mode ("" outside 0 to 15): scenes name their mode controls after it.
+    static std::string modeName(int32_t id);
 
     Camera cam;
     Ref<Element> DrawBoard;
