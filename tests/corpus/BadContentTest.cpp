@@ -34,7 +34,8 @@ namespace {
 // What the app does with the pack as a whole.
 enum class Outcome {
     LessonRuns,        // the lesson opens and runs to its last step
-    LessonRefused,     // the lesson does not open ("No file not Found.."); the lists stay usable
+    LessonRefused,     // the lesson does not open ("No file not Found.."); the next one does
+    UnitRefused,       // no lesson of the unit opens; the lesson list stays
     CatalogueRefused,  // the catalogue is not read; no unit is shown
 };
 
@@ -101,7 +102,7 @@ const BadCase kCases[] = {
     {"link-narration-outside", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
     {"link-lesson-document-outside", Outcome::LessonRefused, notRead(kLesson + "data.xml", kOutside)},
     {"link-lesson-folder-outside", Outcome::LessonRefused, notRead("xml/units/unit1/lesson1", kOutside)},
-    {"link-units-folder-outside", Outcome::LessonRefused, notRead("xml/units", kOutside)},
+    {"link-units-folder-outside", Outcome::UnitRefused, notRead("xml/units", kOutside)},
     {"link-catalogue-outside", Outcome::CatalogueRefused, notRead("xml/UnitsData.xml", kOutside)},
     {"link-picture-etc-passwd", Outcome::LessonRuns, notRead(kPicture + ".png", kOutside)},
     {"link-narration-proc-environ", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
@@ -286,10 +287,17 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
         ASSERT_FALSE(app->LessonsButtons2DimList[0].empty());
         t->clickButton(&app->LessonsButtons2DimList[0][0]->go());
         t->runFrames(2);
-        if (c.outcome == Outcome::LessonRefused) {
+        if (c.outcome == Outcome::LessonRefused || c.outcome == Outcome::UnitRefused) {
             EXPECT_EQ(count(kNoLesson), 1);
-            // Still on the lesson list, which still works: the second lesson opens.
-            EXPECT_NE(app->CurrentApplicationCase, 2);
+            // Still on the lesson list, which still works: the second lesson opens, unless
+            // the folder of every lesson is refused.
+            EXPECT_EQ(app->CurrentApplicationCase, 1);
+            ASSERT_GE(app->LessonsButtons2DimList[0].size(), 2u);
+            t->clickButton(&app->LessonsButtons2DimList[0][1]->go());
+            t->runFrames(2);
+            const bool unitRefused = c.outcome == Outcome::UnitRefused;
+            EXPECT_EQ(count(kNoLesson), unitRefused ? 2 : 1);
+            EXPECT_EQ(app->CurrentApplicationCase, unitRefused ? 1 : 2);
         } else {
             EXPECT_EQ(count(kNoLesson), 0);
             ASSERT_EQ(app->CurrentApplicationCase, 2);
