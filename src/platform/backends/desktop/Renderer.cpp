@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/backends/desktop/TextLayout.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UICircle.h"
 #include "platform/ui/UILine.h"
 
 namespace cb {
@@ -587,6 +589,34 @@ struct Renderer::Impl {
         }
     }
 
+    // A filled ellipse inside the local rectangle: a fan of triangles from its centre, with
+    // enough edges that it looks round at its drawn size. Only what lies on the target costs.
+    void drawCircle(const Element& e, const Affine2& m, Color color) {
+        Rect r = e.localRect();
+        if (r.width == 0 || r.height == 0) return;
+        SDL_Color c = toSdlColor(color);
+        if (c.a == 0) return;
+        SDL_Rect bounds = screenBounds(m, r), area = drawable(), cut;
+        if (!SDL_IntersectRect(&bounds, &area, &cut)) return;
+        float across = float(std::max(bounds.w, bounds.h));
+        int edges = std::clamp(int(across * 0.5f), 16, 256);
+        Vec2 centre = r.center();
+        std::vector<SDL_Vertex> v(size_t(edges) + 1);
+        std::vector<int> indices;
+        indices.reserve(size_t(edges) * 3);
+        v[0] = {toSdl(m.apply(centre)), c, {0, 0}};
+        for (int i = 0; i < edges; ++i) {
+            float a = 2 * 3.14159265358979f * float(i) / float(edges);
+            Vec2 p{centre.x + std::cos(a) * r.width / 2, centre.y + std::sin(a) * r.height / 2};
+            v[size_t(i) + 1] = {toSdl(m.apply(p)), c, {0, 0}};
+            indices.insert(indices.end(), {0, i + 1, (i + 1) % edges + 1});
+        }
+        clearNow();
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        ++stats.quads;
+        SDL_RenderGeometry(target, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+    }
+
     // ---- text ----
 
     CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style) {
@@ -841,7 +871,15 @@ struct Renderer::Impl {
         else if (auto* text = dynamic_cast<const Text*>(&g))
             drawText(*text, e, m, color, main);
         else if (auto* line = dynamic_cast<const UILine*>(&g))
-            drawLine(*line, m, color);
+            drawLine(*line, line->screenSpacePoints ? canvasMatrix() : m, color);
+        else if (dynamic_cast<const UICircle*>(&g))
+            drawCircle(e, m, color);
+    }
+
+    // Canvas pixels to screen pixels: what roots are drawn under.
+    static Affine2 canvasMatrix() {
+        float f = Canvas::scaleFactor();
+        return Affine2::scale({f, f});
     }
 
     void render(const Scene& scene) {
