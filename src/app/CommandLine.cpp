@@ -35,7 +35,7 @@ std::string commandLineUsage() {
            "  --help             this text\n"
            "Without --content the pack is the first of these that holds a catalogue (xml/UnitsData):\n"
            "  1. $COURSEBOOK_CONTENT, a folder or a .zip file\n"
-           "  2. $XDG_DATA_HOME/coursebook/content, a folder, or .../content.zip\n"
+           "  2. $XDG_DATA_HOME/coursebook/content, a folder, or content.zip beside it\n"
            "     (XDG_DATA_HOME unset or empty: ~/.local/share)\n"
            "  3. content/ next to the program, up to two folders above it, then in the working\n"
            "     directory and its parent (a build tree runs on its own pack)\n"

@@ -9,6 +9,7 @@
 #include "platform/EngineSetup.h"
 #include "platform/resources/ResourceProvider.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/ZipProvider.h"
 
 namespace cb {
 namespace {
@@ -78,6 +79,22 @@ std::vector<ContentCandidate> contentCandidates(const ContentEnvironment& e) {
     return out;
 }
 
+bool holdsCatalogue(const ResourceProvider& pack) {
+    for (auto& ext : Resources::extensions(Resources::Kind::Text))
+        if (pack.exists("xml/UnitsData" + ext)) return true;
+    return false;
+}
+
+std::shared_ptr<ResourceProvider> openPack(const std::string& path, std::string* why) {
+    auto pack = openContentPack(path, why);
+    auto* zip = dynamic_cast<ZipProvider*>(pack.get());
+    if (!zip || holdsCatalogue(*zip)) return pack;
+    const std::string top = zip->topFolder();
+    if (top.empty()) return pack;
+    std::shared_ptr<ResourceProvider> inner = zip->subPack(top);
+    return holdsCatalogue(*inner) ? inner : pack;
+}
+
 std::shared_ptr<ResourceProvider> openPackWithCatalogue(const std::string& path, std::string* why) {
     auto say = [&](std::string text) {
         if (why) *why = std::move(text);
@@ -88,10 +105,9 @@ std::shared_ptr<ResourceProvider> openPackWithCatalogue(const std::string& path,
     if (!std::filesystem::is_directory(status) && !std::filesystem::is_regular_file(status))
         return say(std::filesystem::exists(status) ? "neither a folder nor a file" : "not there");
     std::string error;
-    auto pack = openContentPack(path, &error);
+    auto pack = openPack(path, &error);
     if (!pack) return say(error);
-    for (auto& ext : Resources::extensions(Resources::Kind::Text))
-        if (pack->exists("xml/UnitsData" + ext)) return pack;
+    if (holdsCatalogue(*pack)) return pack;
     return say("no catalogue xml/UnitsData in it");
 }
 

@@ -40,6 +40,13 @@ struct ContentChoice {
     std::shared_ptr<ResourceProvider> pack;
 };
 
+// The pack at `path` as the app opens it: a folder, or a .zip file. A zip whose entries all lie
+// in one folder (the pack folder was zipped, not what it holds) is read from that folder when
+// its catalogue is there. Null with the reason in *why for a zip that cannot be read.
+std::shared_ptr<ResourceProvider> openPack(const std::string& path, std::string* why = nullptr);
+// Whether the pack holds the units catalogue xml/UnitsData.
+bool holdsCatalogue(const ResourceProvider& pack);
+
 // The pack at `path` when it holds a catalogue; null otherwise (not there, no catalogue, a zip
 // that cannot be read: the reason in *why).
 std::shared_ptr<ResourceProvider> openPackWithCatalogue(const std::string& path, std::string* why = nullptr);

@@ -71,6 +71,13 @@ int run(int argc, char** argv) {
         pack = std::move(choice->pack);
     } else if (!fs::is_directory(o.contentDir, ec) && !fs::is_regular_file(o.contentDir, ec)) {
         return usageError("the content folder " + o.contentDir + " does not exist");
+    } else {
+        std::string why;
+        pack = cb::openPack(o.contentDir, &why);
+        if (!pack) {
+            std::cerr << "coursebook: " << why << '\n';
+            return 1;
+        }
     }
 
     if (!cb::SceneManager::exists(o.scene)) {

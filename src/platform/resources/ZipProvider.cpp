@@ -142,6 +142,8 @@ std::unique_ptr<ZipProvider> ZipProvider::openPack(const std::string& path, std:
     zip_t* zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);
     if (!zip) {
         ::close(fd);
+        // Two entries of one name would make what the pack holds depend on who reads it.
+        if (code == ZIP_ER_EXISTS) return fail("two of its entries have the same name");
         return fail("it is not a zip file that can be read (" + zipError(code) + ")");
     }
     std::unique_ptr<ZipProvider> p(new ZipProvider);
@@ -197,20 +199,29 @@ std::unique_ptr<ZipProvider> ZipProvider::openPack(const std::string& path, std:
             continue;
         }
         Entry e{i, s.size, (s.valid & ZIP_STAT_COMP_METHOD) && s.comp_method == ZIP_CM_STORE};
-        if (!files.emplace(name, e).second) refuse(name, "the pack holds it twice");
+        files.emplace(name, e);  // libzip has refused a zip with two entries of one name
     }
-    // One top folder around everything: the folder was zipped, not its contents.
+    p->entries_ = std::move(files);
+    return p;
+}
+
+std::string ZipProvider::topFolder() const {
     std::string top;
-    bool oneTop = !files.empty();
-    for (auto& [name, e] : files) {
+    for (auto& [name, e] : entries_) {
         const size_t slash = name.find('/');
-        if (slash == std::string::npos || (!top.empty() && name.compare(0, slash + 1, top) != 0)) {
-            oneTop = false;
-            break;
-        }
+        if (slash == std::string::npos || (!top.empty() && name.compare(0, slash + 1, top) != 0)) return {};
         top = name.substr(0, slash + 1);
     }
-    for (auto& [name, e] : files) p->entries_.emplace(oneTop ? name.substr(top.size()) : name, e);
+    return top.empty() ? top : top.substr(0, top.size() - 1);
+}
+
+std::unique_ptr<ZipProvider> ZipProvider::subPack(const std::string& folder) const {
+    std::unique_ptr<ZipProvider> p(new ZipProvider);
+    p->path_ = path_ + "/" + folder;
+    p->archive_ = archive_;
+    const std::string prefix = folder + "/";
+    for (auto& [name, e] : entries_)
+        if (name.compare(0, prefix.size(), prefix) == 0) p->entries_.emplace(name.substr(prefix.size()), e);
     return p;
 }
 

@@ -12,10 +12,9 @@ namespace cb {
 // A content pack shipped as one .zip file, read in place: nothing is unpacked onto the disk.
 // Entry names follow the rules of resource paths: an absolute name, a name with "..", a
 // backslash or an empty or "." segment, a link, a device, an encrypted entry, one compressed
-// in a way that cannot be read, one larger than kMaxEntryBytes, and the second of two entries
-// of the same name are left out of the pack, each with one debug line when the pack opens.
-// A zip whose entries all lie in one top folder (the folder itself was zipped) has that folder
-// as its root. Entries are decompressed as they are read; media stored uncompressed
+// in a way that cannot be read and one larger than kMaxEntryBytes are left out of the pack,
+// each with one debug line when the pack opens; a zip with two entries of one name is not
+// opened at all. Entries are decompressed as they are read; media stored uncompressed
 // (`zip -n .mp4:.ogg`) seek without reading from the start again.
 class ZipProvider : public ResourceProvider {
 public:
@@ -35,6 +34,12 @@ public:
     // Sorted by file name.
     std::vector<std::string> list(const std::string& folder) const override;
     std::unique_ptr<ResourceStream> open(const std::string& file) const override;
+
+    // The one folder every entry lies in (the folder itself was zipped, not what it holds);
+    // "" when there is none.
+    std::string topFolder() const;
+    // The entries under `folder`, as a pack of their own that shares the open file.
+    std::unique_ptr<ZipProvider> subPack(const std::string& folder) const;
 
     // The names that were left out when the pack opened, each with why.
     const std::map<std::string, std::string>& refused() const { return refused_; }
