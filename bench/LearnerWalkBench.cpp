@@ -7,10 +7,11 @@
 //
 // The resident size also moves with freed memory that malloc keeps (pictures are decoded on
 // worker threads, each with its own arena), so the bytes in use and the trace label's length
-// are reported beside it: they tell a real growth from the allocator's. The debug log keeps
-// every line in its capture, by design; it is cleared after each round so that its growth does
-// not count as the walk's. Auto-play is switched off so that the walk moves only when the
-// learner presses.
+// are reported beside it: they tell a real growth from the allocator's. The debug log is kept
+// as the app keeps it (its capture holds a bounded window of the newest lines), so it counts.
+// `rss_ratio` is the resident size after the last round over that after a tenth of the rounds
+// (1000 rounds beside 100: the goal is <= 1.05). Auto-play is switched off so that the walk
+// moves only when the learner presses.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -213,15 +214,16 @@ void BM_LearnerWalk(benchmark::State& state) {
     // The controllers' trace label (hidden) keeps every trace line in its text.
     const Text* traceLabel = app->TraceTXT.get();
     auto traceKiB = [&] { return traceLabel ? double(traceLabel->text.size()) / 1024.0 : 0.0; };
-    double rssFirst = 0, rssLast = 0, heapFirst = 0, heapLast = 0, heldFirst = 0, heldLast = 0;
+    double rssFirst = 0, rssLast = 0, heapFirst = 0, heapLast = 0, heldFirst = 0, heldLast = 0, rssTenth = 0;
+    const int tenth = std::max(1, rounds / 10);
     double traceFirst = 0, traceLast = 0;
     size_t cachedFirst = 0, cachedLast = 0, logLinesLast = 0;
     for (auto _ : state) {
         for (int r = 1; r <= rounds && w.ok(); ++r) {
             walkRound(w, *app, *player);
             logLinesLast = Log::count();
-            Log::clear();
             rssLast = residentMiB();
+            if (r == tenth) rssTenth = rssLast;
             heapLast = heapInUseMiB();
             heldLast = heapHeldMiB();
             traceLast = traceKiB();
@@ -252,12 +254,15 @@ void BM_LearnerWalk(benchmark::State& state) {
     state.counters["trace_label_KiB_per_round"] = (traceLast - traceFirst) * perRound;
     state.counters["cached_round1"] = double(cachedFirst);
     state.counters["cached_last"] = double(cachedLast);
-    state.counters["log_lines_per_round"] = double(logLinesLast);
+    state.counters["log_lines"] = double(logLinesLast);
+    state.counters["log_window_lines"] = double(Log::lines().size());
+    state.counters["rss_tenth_MiB"] = rssTenth;
+    state.counters["rss_ratio"] = rssTenth > 0 ? rssLast / rssTenth : 0;
     state.counters["frame_mean_ms"] = w.meanMs();
     state.counters["frame_worst_ms"] = w.worstMs();
     state.counters["budget_ms"] = kBudgetMs;
     state.SetLabel("worst frame: " + w.worstFrame());
 }
-BENCHMARK(BM_LearnerWalk)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LearnerWalk)->Arg(6)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/AuthorCommands.h"
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
 #include "app/ContentLookup.h"
 #include "app/ElementDump.h"
+#include "app/PresenterKeys.h"
 #include "app/Script.h"
 #include "platform/EngineSetup.h"
 #include "platform/core/Log.h"
@@ -30,6 +32,9 @@ std::string sceneList() {
 
 int run(int argc, char** argv) {
     namespace fs = std::filesystem;
+    if (argc > 1 && cb::isAuthorCommand(argv[1]))
+        return cb::runAuthorCommand(std::vector<std::string>(argv + 1, argv + argc), cb::executablePath(argv[0]),
+                                    std::cout, std::cerr);
     auto parsed = cb::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.ok) return usageError(parsed.error);
     cb::CommandLineOptions o = parsed.options;
@@ -100,6 +105,7 @@ int run(int argc, char** argv) {
         std::cerr << "coursebook: " << ex.what() << '\n';
         return 1;
     }
+    engine->addSystem(std::make_shared<cb::PresenterKeys>());
     for (auto& line : passedOver)
         if (line.find(": not there") == std::string::npos) cb::Log::debug("Content pack passed over: " + line);
     cb::Log::debug("Content pack: " + o.contentDir + " (" + packOrigin + ")");

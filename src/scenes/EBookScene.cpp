@@ -3,6 +3,7 @@
 #include "ebook/Ebook.h"
 #include "ebook/OnStopDragHorizontal.h"
 #include "media/AudioPlayer.h"
+#include "platform/device/Application.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/AspectRatioFitter.h"
 #include "platform/ui/InputField.h"
@@ -51,6 +52,21 @@ Scrollbar* edgeBar(Element* view, const std::string& name, bool horizontal) {
     return bar;
 }
 
+// On the desktop the portrait container takes the page's shape inside the space for the page,
+// so the page, as high as its container, is never wider than the window; a phone fills the
+// space (the page keeps its shape inside it).
+class PageShape : public ComponentOf<PageShape> {
+public:
+    Ref<AspectRatioFitter> page;       // the reader's fitter: the page picture's shape
+    Ref<AspectRatioFitter> container;  // on the portrait container
+    void Update() override {
+        if (!container || !page) return;
+        container->aspectMode = Application::isMobilePlatform() ? AspectRatioFitter::AspectMode::None
+                                                                 : AspectRatioFitter::AspectMode::FitInParent;
+        container->aspectRatio = page->aspectRatio;
+    }
+};
+
 Element* pageContainer(Element* content, const std::string& name) {
     Element* c = content->addChild(name);
     c->stretch({0, kPageBottom}, {0, -kPageTop});
@@ -73,7 +89,9 @@ void buildEBookScene(Scene& scene, int number) {
     canvas->add<ScreenDim>();
     // The player is made first: the reader hands it the first page's sound as it starts.
     AudioPlayer* player = buildAudioPlayer(scene.create("PageSound"), "_AudioPlayer");
-    auto* book = canvas->add<Ebook>();
+    Element* reader = canvas->addChild("_Ebook");
+    reader->stretch();
+    auto* book = reader->add<Ebook>();
     book->AllDataFolderName = "ebook" + std::to_string(number);
     book->_AudioPlayer = player;
 
@@ -94,13 +112,18 @@ void buildEBookScene(Scene& scene, int number) {
     swipe->Hscrollbar = scroll->horizontalScrollbar;
     swipe->Vscrollbar = scroll->verticalScrollbar;
 
-    Element* portrait = pageContainer(content, "Contaner_Portrate_CurrentPageImage");
+    Element* portraitArea = pageContainer(content, "PortraitPageArea");
+    Element* portrait = portraitArea->addChild("Contaner_Portrate_CurrentPageImage");
+    portrait->stretch();
     book->Contaner_Portrate_CurrentPageImage = portrait;
     book->Portrate_CurrentPageImage = pageDisplay(portrait, "Portrate_CurrentPageImage");
     auto* fitter = book->Portrate_CurrentPageImage->go().add<AspectRatioFitter>();
     fitter->aspectMode = AspectRatioFitter::AspectMode::HeightControlsWidth;
     fitter->aspectRatio = 0.75f;
     book->_AspectRatioFitter = fitter;
+    auto* shape = portraitArea->add<PageShape>();
+    shape->page = fitter;
+    shape->container = portrait->add<AspectRatioFitter>();
     Element* landscape = pageContainer(content, "Contaner_LandSceap_CurrentPageImage");
     book->Contaner_LandSceap_CurrentPageImage = landscape;
     book->LandSceap_CurrentPageImage = pageDisplay(landscape, "LandSceap_CurrentPageImage");

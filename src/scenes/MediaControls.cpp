@@ -18,9 +18,15 @@ constexpr Vec2 kBottom{0.5f, 0};
 constexpr float kBarWidth = 960;
 constexpr Vec2 kButton{72, 56};
 
+// Captions stay on one line at any screen size: a small phone rounds the font up.
+Button* oneLine(Button* b) {
+    if (Text* t = b->go().findInChildren<Text>(true)) t->horizontalOverflow = HorizontalWrapMode::Overflow;
+    return b;
+}
+
 Button* mediaButton(Element* bar, const std::string& name, const std::string& caption, float x) {
-    return button(bar, name, caption, kCenter, {x, 0}, kButton, theme::mediaButton, theme::mediaButtonText,
-                  theme::mediaFont);
+    return oneLine(button(bar, name, caption, kCenter, {x, 0}, kButton, theme::mediaButton, theme::mediaButtonText,
+                          theme::mediaFont));
 }
 }  // namespace
 
@@ -64,27 +70,32 @@ AudioPlayer* buildAudioPlayer(Element* parent, const std::string& name) {
 }
 
 VideoPlayerCont* buildVideoPlayer(Element* container) {
-    auto* decoder = container->add<VideoPlayer>();
-    auto* sound = container->add<AudioSource>();
-    auto* v = container->add<VideoPlayerCont>();
-    v->Video_Player = decoder;
-    v->Audio_Source = sound;
+    // Each wired component on an element named after its field.
+    Element* holder = container->addChild("VideoPlayer");
+    holder->stretch();
+    auto* v = holder->add<VideoPlayerCont>();
+    Element* decoder = holder->addChild("Video_Player");
+    decoder->stretch();
+    v->Video_Player = decoder->add<VideoPlayer>();
+    Element* sound = holder->addChild("Audio_Source");
+    sound->stretch();
+    v->Audio_Source = sound->add<AudioSource>();
     v->hideOnEnd = false;
     v->IsLoop = false;
 
     const Vec2 size = container->sizeDelta;  // placed at a point of its parent, so this is its size
     const float portHeight = size.y - kVideoControlsHeight - 6;
-    Element* port = box(container, "Video_Port", {0.5f, 1}, {0, 0}, {portHeight * 4 / 3, portHeight}, {0.5f, 1});
+    Element* port = box(holder, "Video_Port", {0.5f, 1}, {0, 0}, {portHeight * 4 / 3, portHeight}, {0.5f, 1});
     port->add<RawImage>()->color = Color::white();
     v->Video_Port = port->get<RawImage>();
 
-    Element* row = box(container, "VideoControls", kBottom, {0, 0}, {size.x, kVideoControlsHeight}, kBottom);
+    Element* row = box(holder, "VideoControls", kBottom, {0, 0}, {size.x, kVideoControlsHeight}, kBottom);
     fill(row, theme::mediaBar);
-    const Vec2 b{64, 40};
+    const Vec2 b{70, 40};
     float x = -size.x / 2 + 6 + b.x / 2;
     auto next = [&](const std::string& name, const std::string& caption) {
-        Button* btn = button(row, name, caption, kCenter, {x, 0}, b, theme::mediaButton, theme::mediaButtonText,
-                             theme::mediaFont);
+        Button* btn = oneLine(button(row, name, caption, kCenter, {x, 0}, b, theme::mediaButton,
+                                     theme::mediaButtonText, theme::mediaSmallFont));
         x += b.x + 6;
         return btn;
     };

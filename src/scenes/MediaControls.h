@@ -14,9 +14,9 @@ class VideoPlayerCont;
 // field. TestSound is off: no shipped scene plays the test list.
 AudioPlayer* buildAudioPlayer(Element* parent, const std::string& name);
 
-// The video playlist player on `container` (with its VideoPlayer and AudioSource there), so
-// its display and controls show and hide with the container: Video_Port, a 4:3 display at
-// the top, and under it one row of prevBoutn, play, pause, stop, loop and nextBoutn and the
+// The video playlist player on a child "VideoPlayer" filling `container` (its VideoPlayer and
+// AudioSource on children named after the fields), so its display and controls show and
+// hide with the container: Video_Port, a 4:3 display at the top, and under it one row of prevBoutn, play, pause, stop, loop and nextBoutn and the
 // position slider Vid_Slider, whose press and release an EventTrigger hands to DreagSlider and
 // ReleaseSlider. hideOnEnd and IsLoop are off.
 inline constexpr float kVideoControlsHeight = 48;

@@ -141,6 +141,7 @@ inline constexpr Color ebookTurnButton = Color::rgba8(38, 70, 83, 200);
 inline constexpr Color ebookMissingText = Color::rgba8(120, 110, 100);
 inline constexpr Color clearBar = Color::rgba8(0, 0, 0, 0);
 inline constexpr int mediaFont = 18;
+inline constexpr int mediaSmallFont = 16;  // the lesson video's row of controls
 inline constexpr int ebookCounterFont = 26;
 inline constexpr int ebookTurnFont = 40;
 inline constexpr int ebookMissingFont = 48;

@@ -19,6 +19,8 @@
 #include "catalogue/StartApp.h"
 #include "lesson/LessonHanderl.h"
 #include "platform/core/Log.h"
+#include "platform/resources/DirectoryProvider.h"
+#include "platform/resources/Resources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "scenes/InterActiveScene.h"
@@ -66,6 +68,12 @@ std::string spoiledResource(const BadCase& c) {
 const std::string kNoLesson = "No file not Found..";
 const std::string kDecode = "Resources: cannot decode ";
 
+std::string notRead(const std::string& file, const std::string& why) {
+    return "Resources: \"" + file + "\" is not read: " + why;
+}
+const std::string kOutside = "it leads outside the pack";
+const std::string kHls = ": not a sound file of an allowed format (its content is hls)";
+
 const BadCase kCases[] = {
     // Pictures past the caps, or of no size.
     {"png-huge", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
@@ -77,43 +85,49 @@ const BadCase kCases[] = {
     {"svg-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     {"gif-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     // Sounds.
-    {"flac-bomb", Outcome::LessonRuns, kDecode + kNarration + ".flac: ...", "sound length caps"},
-    {"hls-absolute", Outcome::LessonRuns, kDecode + kNarration + ".wav: ...", "media opened through the provider"},
-    {"hls-file-url", Outcome::LessonRuns, kDecode + kNarration + ".wav: ...", "media opened through the provider"},
-    {"hls-relative", Outcome::LessonRuns, kDecode + kNarration + ".wav: ...", "media opened through the provider"},
+    {"flac-bomb", Outcome::LessonRuns,
+     kDecode + kNarration + ".flac: it is longer than the cap of 30.0 minutes (it states 120.0 minutes)"},
+    {"hls-absolute", Outcome::LessonRuns, kDecode + kNarration + ".wav" + kHls},
+    {"hls-file-url", Outcome::LessonRuns, kDecode + kNarration + ".wav" + kHls},
+    {"hls-relative", Outcome::LessonRuns, kDecode + kNarration + ".wav" + kHls},
     // Links out of the pack, and files that are no regular files.
-    {"link-picture-outside", Outcome::LessonRuns, "...", "the provider staying beneath the pack"},
-    {"link-narration-outside", Outcome::LessonRuns, "...", "the provider staying beneath the pack"},
-    {"link-lesson-document-outside", Outcome::LessonRefused, "...", "the provider staying beneath the pack"},
-    {"link-lesson-folder-outside", Outcome::LessonRefused, "...", "the provider staying beneath the pack"},
-    {"link-units-folder-outside", Outcome::LessonRefused, "...", "the provider staying beneath the pack"},
-    {"link-catalogue-outside", Outcome::CatalogueRefused, "...", "the provider staying beneath the pack"},
-    {"link-picture-etc-passwd", Outcome::LessonRuns, "...", "the provider staying beneath the pack"},
-    {"link-narration-proc-environ", Outcome::LessonRuns, "...", "the provider staying beneath the pack"},
-    {"link-narration-dev-zero", Outcome::LessonRuns, "...", "the provider reading regular files only"},
-    {"fifo-picture", Outcome::LessonRuns, "...", "the provider reading regular files only"},
-    {"directory-as-picture", Outcome::LessonRuns, "...", "the provider reading regular files only"},
-    {"dangling-link-picture", Outcome::LessonRuns, "...", "the provider reading regular files only"},
+    {"link-picture-outside", Outcome::LessonRuns, notRead(kPicture + ".png", kOutside)},
+    {"link-narration-outside", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
+    {"link-lesson-document-outside", Outcome::LessonRefused, notRead(kLesson + "data.xml", kOutside)},
+    {"link-lesson-folder-outside", Outcome::LessonRefused, notRead("xml/units/unit1/lesson1", kOutside)},
+    {"link-units-folder-outside", Outcome::LessonRefused, notRead("xml/units", kOutside)},
+    {"link-catalogue-outside", Outcome::CatalogueRefused, notRead("xml/UnitsData.xml", kOutside)},
+    {"link-picture-etc-passwd", Outcome::LessonRuns, notRead(kPicture + ".png", kOutside)},
+    {"link-narration-proc-environ", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
+    {"link-narration-dev-zero", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
+    {"fifo-picture", Outcome::LessonRuns, notRead(kPicture + ".png", "it is a FIFO")},
+    {"directory-as-picture", Outcome::LessonRuns, notRead(kPicture + ".png", "it is a folder")},
+    {"dangling-link-picture", Outcome::LessonRuns, notRead(kPicture + ".png", "it is a link to nothing")},
     {"link-inside-pack", Outcome::LessonRuns, ""},
-    // The ordinary faults.
+    // The ordinary faults. A picture's line ends in the decoder's own reason.
     {"picture-truncated", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     {"picture-zero-bytes", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     {"picture-garbage", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     {"picture-is-a-sound", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
     // Root reads a file of mode 000 all the same; anyone else gets the line (see below).
-    {"picture-chmod-000", Outcome::LessonRuns, "Resources: cannot read " + kPicture + ".png"},
-    {"narration-truncated", Outcome::LessonRuns, kDecode + kNarration + ".wav: ..."},
-    {"narration-zero-bytes", Outcome::LessonRuns, kDecode + kNarration + ".wav: ..."},
-    {"narration-garbage", Outcome::LessonRuns, kDecode + kNarration + ".wav: ..."},
-    {"narration-is-a-picture", Outcome::LessonRuns, kDecode + kNarration + ".wav: ..."},
-    {"narration-chmod-000", Outcome::LessonRuns, "Resources: cannot read " + kNarration + ".wav"},
+    {"picture-chmod-000", Outcome::LessonRuns, kDecode + kPicture + ".png: cannot read the file"},
+    {"narration-truncated", Outcome::LessonRuns,
+     kDecode + kNarration + ".wav: not a sound file (Invalid data found when processing input)"},
+    {"narration-zero-bytes", Outcome::LessonRuns, kDecode + kNarration + ".wav: empty"},
+    {"narration-garbage", Outcome::LessonRuns,
+     kDecode + kNarration + ".wav: not a sound file (Invalid data found when processing input)"},
+    {"narration-is-a-picture", Outcome::LessonRuns,
+     kDecode + kNarration + ".wav: not a sound file of an allowed format (its content is png_pipe)"},
+    {"narration-chmod-000", Outcome::LessonRuns, kDecode + kNarration + ".wav: cannot read the file"},
     {"lesson-document-truncated", Outcome::LessonRefused, ""},
     {"lesson-document-zero-bytes", Outcome::LessonRefused, ""},
     {"lesson-document-garbage", Outcome::LessonRefused, ""},
     {"lesson-document-deep", Outcome::LessonRuns, ""},
-    {"lesson-document-huge", Outcome::LessonRuns, "...", "caps on what a lesson holds"},
-    {"catalogue-garbage", Outcome::CatalogueRefused, "Error reading the units catalogue xml/UnitsData: not well-formed XML: ..."},
-    {"catalogue-huge-unit", Outcome::LessonRuns, "...", "caps on what a unit holds"},
+    {"lesson-document-huge", Outcome::LessonRuns, "The lesson has 100000 paragraphs; only the first 1000 are read"},
+    {"catalogue-garbage", Outcome::CatalogueRefused,
+     "Error reading the units catalogue xml/UnitsData: not well-formed XML: XML not well-formed at line 1, column "
+     "134: Error parsing start element tag"},
+    {"catalogue-huge-unit", Outcome::LessonRuns, "Unit 1 has more than 1000 lessons; only the first 1000 are read"},
     {"unicode-and-spaces", Outcome::LessonRuns, ""},
 };
 
@@ -242,6 +256,10 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
     ASSERT_TRUE(watch.ok());
 
     t = std::make_unique<test::TestEngine>(test::TestEngine::Options{.contentDir = pack.string()});
+    // The provider's own account of what it opened, next to the watch on the folder outside.
+    auto provider = std::dynamic_pointer_cast<DirectoryProvider>(Resources::provider());
+    ASSERT_TRUE(provider);
+    provider->setRecording(true);
     t->load([](Scene& s) { buildInterActiveScene(s, 0); }, "InterActive0");
     auto* app = t->scene().findComponent<StartApp>(true);
     auto* player = t->scene().findComponent<LessonHanderl>(true);
@@ -273,15 +291,21 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
         } else {
             EXPECT_EQ(count(kNoLesson), 0);
             ASSERT_EQ(app->CurrentApplicationCase, 2);
-            // The learner goes on as soon as the player lets them, to the last step.
-            for (int i = 0; i < 200 && player->NextButton->interactable; ++i) {
+            // The learner goes on as soon as the player lets them, to the last step: the next
+            // step, or at a paragraph's end the next paragraph.
+            for (int i = 0; i < 1100; ++i) {
                 t->runSeconds(2.0);
-                t->clickButton(&player->NextButton->go());
+                Button* next = player->NextButton->interactable            ? player->NextButton.get()
+                               : player->NextParagraphButton->interactable ? player->NextParagraphButton.get()
+                                                                           : nullptr;
+                if (!next) break;
+                t->clickButton(&next->go());
             }
             t->runSeconds(3.0);
             ASSERT_GT(player->TotalSteps, 0);
             EXPECT_EQ(player->CurrentStep, player->TotalSteps);
             EXPECT_FALSE(player->NextButton->interactable);
+            EXPECT_FALSE(player->NextParagraphButton->interactable);
             EXPECT_EQ(player->CurentStepText->text,
                       std::to_string(player->TotalSteps) + " - " + std::to_string(player->TotalSteps));
         }
@@ -307,7 +331,13 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
             << expected;
     }
 
-    // Nothing beside the pack was opened.
+    // Nothing outside the pack was opened: by the provider's record, every file it opened
+    // lies in the pack (by its real path); and nothing beside the pack was opened at all.
+    const std::string root = fs::canonical(pack).string() + "/";
+    const auto record = provider->record();
+    EXPECT_FALSE(record.empty());
+    for (const auto& r : record)
+        if (!r.realPath.empty()) EXPECT_TRUE(r.realPath.starts_with(root)) << r.file << " opened " << r.realPath;
     t.reset();
     EXPECT_EQ(watch.opened(), std::vector<std::string>{});
 }

@@ -58,7 +58,7 @@ protected:
         if (pages >= 0) addBook(pages);
         registerAppScenes();
         ASSERT_TRUE(t.loadScene("EBook0"));
-        book = t.scene().find("EBookCanvas")->get<Ebook>();
+        book = t.scene().findComponent<Ebook>(true);
         ASSERT_TRUE(book);
         probe = t.scene().create("Probe")->add<CounterAtStart>();
         probe->counter = book->CounterText;
@@ -246,7 +246,13 @@ TEST_F(EbookTest, SwipingThePageTurnsItFromHalfTheViewsWidthOn) {
     open();
     auto* scroll = t.scene().find("PageScrollView")->get<ScrollRect>();
     ASSERT_TRUE(scroll);
-    ASSERT_TRUE(scroll->go().get<OnStopDragHorizontal>());
+    auto* swipeEnd = scroll->go().get<OnStopDragHorizontal>();
+    ASSERT_TRUE(swipeEnd);
+    EXPECT_EQ(swipeEnd->_Ebook->go().name, "_Ebook");
+    EXPECT_EQ(swipeEnd->Hscrollbar.get(), scroll->horizontalScrollbar.get());
+    EXPECT_EQ(swipeEnd->Vscrollbar.get(), scroll->verticalScrollbar.get());
+    EXPECT_EQ(swipeEnd->Hscrollbar->go().name, "Hscrollbar");
+    EXPECT_EQ(book->_AudioPlayer->go().name, "_AudioPlayer");
     EXPECT_EQ(scroll->horizontalScrollbar->size(), 1.f);
     EXPECT_EQ(scroll->verticalScrollbar->size(), 1.f);
     const Vec2 centre{720, 450};
@@ -297,6 +303,11 @@ TEST_F(EbookTest, DesktopShowsOnlyThePortraitContainerOnACentreLineWhateverTheSh
     t.backend().turn();
     t.runFrames(2);
     EXPECT_EQ(Screen::width(), 900);
+    // A window higher than wide: the page, still a centre line, is as wide as the window at most.
+    Rect upright = display.worldRect();
+    EXPECT_LE(upright.width, float(Screen::width()) + 0.5f);
+    EXPECT_NEAR(upright.width / upright.height, 0.75f, 0.01f);
+    EXPECT_NEAR(upright.center().x, float(Screen::width()) / 2, 0.5f);
     EXPECT_TRUE(book->Contaner_Portrate_CurrentPageImage->activeInHierarchy());
     EXPECT_FALSE(book->Contaner_LandSceap_CurrentPageImage->activeInHierarchy());
 }

@@ -66,7 +66,8 @@ TEST_F(VideoPlayerContTest, AtStartNothingPlaysAndTheSliderWaitsForTheFirstClip)
     EXPECT_EQ(v->CurrentVedioID, 0);
     EXPECT_FALSE(v->Vid_Slider->interactable);
     EXPECT_EQ(v->Vid_Slider->value(), 0.f);
-    EXPECT_EQ(v->Video_Port->go().parent()->name, "VideoContanir");
+    EXPECT_EQ(v->Video_Port->go().parent()->name, "VideoPlayer");
+    EXPECT_EQ(v->Video_Port->go().parent()->parent()->name, "VideoContanir");
     EXPECT_FALSE(v->hideOnEnd);
     size_t mark = t.logMark();
     during([&] { v->play(); });  // before any playlist: only the warning

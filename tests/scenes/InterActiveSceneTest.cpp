@@ -555,7 +555,9 @@ TEST(InterActiveSceneRegistry, EachNumberHasItsOwnResourceRoot) {
 TEST_F(InterActiveSceneTest, AVideoStepPlaysItsClipWithSoundInsideTheVideoArea) {
     VideoPlayerCont* v = player->VideoPlayer.get();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->go().name, "VideoContanir");
+    EXPECT_EQ(v->go().name, "VideoPlayer");
+    EXPECT_EQ(v->Video_Player->go().name, "Video_Player");
+    EXPECT_EQ(v->Audio_Source->go().name, "Audio_Source");
     EXPECT_FALSE(v->hideOnEnd);
     for (const char* name : {"Video_Port", "nextBoutn", "prevBoutn", "Vid_Slider", "VideoPlayButton",
                              "VideoPauseButton", "VideoStopButton", "VideoLoopToggle"}) {

@@ -90,21 +90,30 @@ struct VideoDecoder::Impl {
     std::unique_ptr<AVCodecContext, CodecDeleter> codec;
     std::unique_ptr<AVPacket, PacketDeleter> packet;
     std::unique_ptr<AVFrame, FrameDeleter> pending;  // decoded, not handed out yet
+    std::unique_ptr<AVFrame, FrameDeleter> shown;    // the frame converted last, for a repeated request
     std::unique_ptr<SwsContext, SwsDeleter> scaler;
+    const SwsContext* scalerColours = nullptr;  // the context whose colour details are set
+    int colourMatrix = -1, colourRange = -1;
+    // Presentation minus decode time of key frames, in stream ticks: an MP4's index holds
+    // decode times, which with B-frames run ahead of the pictures.
+    int64_t keyLag = 0;
     int streamIndex = -1;
     double startSeconds = 0.0;
 
     bool pendingValid = false;
     int64_t pendingIndex = -1;
     int64_t decodedIndex = -1;    // index of the last frame the decoder produced since open/seek
-    int64_t deliveredIndex = -1;  // frame whose pixels are in lastPixels
+    int64_t deliveredIndex = -1;  // frame whose pixels went out last (from `shown`)
     int64_t skipBefore = -1;      // after a seek: frames before this are dropped
     int64_t seekTarget = -1;      // frame of the last seek, -1 when read from the start
     bool demuxerAtEnd = false;
-    std::vector<uint8_t> lastPixels;
 
     void reset() {
         scaler.reset();
+        scalerColours = nullptr;
+        colourMatrix = colourRange = -1;
+        keyLag = 0;
+        shown.reset();
         pending.reset();
         packet.reset();
         codec.reset();
@@ -114,7 +123,6 @@ struct VideoDecoder::Impl {
         pendingValid = false;
         pendingIndex = decodedIndex = deliveredIndex = skipBefore = seekTarget = -1;
         demuxerAtEnd = false;
-        lastPixels.clear();
         info = VideoInfo{};
     }
 
@@ -160,7 +168,14 @@ struct VideoDecoder::Impl {
             codec.reset(avcodec_alloc_context3(decoder));
             packet.reset(av_packet_alloc());
             pending.reset(av_frame_alloc());
-            const int rc = codec && packet && pending ? openDecoder(codec.get(), decoder, stream) : AVERROR(ENOMEM);
+            shown.reset(av_frame_alloc());
+            if (codec) {
+                // Threads as the ffmpeg tool takes them: one per core the process may use.
+                codec->thread_count = 0;
+                codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+            }
+            const int rc = codec && packet && pending && shown ? openDecoder(codec.get(), decoder, stream)
+                                                               : AVERROR(ENOMEM);
             if (rc < 0) reason = file + ": cannot open the " + decoder->name + " decoder (" + ffmpegError(rc) + ")";
         }
         if (!reason.empty()) {
@@ -171,6 +186,8 @@ struct VideoDecoder::Impl {
         startSeconds = stream->start_time != AV_NOPTS_VALUE
                            ? static_cast<double>(stream->start_time) * av_q2d(stream->time_base)
                            : 0.0;
+        // Until a key packet tells, the reorder delay the stream states.
+        keyLag = streamTimestamp(std::max(0, stream->codecpar->video_delay) / info.frameRate);
         return true;
     }
 
@@ -208,6 +225,9 @@ struct VideoDecoder::Impl {
                 continue;
             }
             if (packet->stream_index == streamIndex) {
+                if ((packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE && packet->dts != AV_NOPTS_VALUE &&
+                    packet->pts >= packet->dts)
+                    keyLag = packet->pts - packet->dts;
                 // A corrupt packet is dropped; decoding goes on with the next one.
                 avcodec_send_packet(codec.get(), packet.get());
             }
@@ -220,32 +240,46 @@ struct VideoDecoder::Impl {
         pendingValid = false;
     }
 
-    // Converts a decoded frame to RGBA into lastPixels.
-    bool convert(const AVFrame* frame, int64_t index) {
+    // Converts a decoded frame to RGBA straight into the caller's buffer.
+    bool convert(const AVFrame* frame, std::vector<uint8_t>& rgba) {
         SwsContext* next = sws_getCachedContext(scaler.release(), frame->width, frame->height,
                                                 static_cast<AVPixelFormat>(frame->format), info.width, info.height,
                                                 AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
         scaler.reset(next);
-        deliveredIndex = -1;
         if (!scaler) return fail(path + ": cannot convert its pictures to RGBA");
         // Honour the stream's colour matrix and range; without this, BT.709 videos look off.
-        sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(swsColorspaceOf(frame)),
-                                 frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0, sws_getCoefficients(SWS_CS_DEFAULT),
-                                 1, 0, 1 << 16, 1 << 16);
-        lastPixels.resize(static_cast<size_t>(info.width) * info.height * 4);
-        uint8_t* dst[4] = {lastPixels.data(), nullptr, nullptr, nullptr};
+        // Setting them rebuilds the conversion tables, so only when they change.
+        const int matrix = swsColorspaceOf(frame);
+        const int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
+        if (scalerColours != scaler.get() || matrix != colourMatrix || range != colourRange) {
+            sws_setColorspaceDetails(scaler.get(), sws_getCoefficients(matrix), range,
+                                     sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+            scalerColours = scaler.get();
+            colourMatrix = matrix;
+            colourRange = range;
+        }
+        rgba.resize(static_cast<size_t>(info.width) * info.height * 4);
+        uint8_t* dst[4] = {rgba.data(), nullptr, nullptr, nullptr};
         int dstStride[4] = {info.width * 4, 0, 0, 0};
         if (sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride) <= 0) {
             return fail(path + ": picture conversion failed");
         }
+        return true;
+    }
+
+    // Converts `frame` (taking its reference) into rgba; it is kept as the frame shown.
+    bool deliver(AVFrame* frame, int64_t index, std::vector<uint8_t>& rgba) {
+        av_frame_unref(shown.get());
+        av_frame_move_ref(shown.get(), frame);
+        deliveredIndex = -1;
+        if (!convert(shown.get(), rgba)) return false;
         deliveredIndex = index;
         return true;
     }
 
-    bool deliverPending() {
-        const bool ok = convert(pending.get(), pendingIndex);
-        dropPending();
-        return ok;
+    bool deliverPending(std::vector<uint8_t>& rgba) {
+        pendingValid = false;
+        return deliver(pending.get(), pendingIndex, rgba);
     }
 
     int64_t streamTimestamp(double seconds) const {
@@ -257,16 +291,19 @@ struct VideoDecoder::Impl {
     // the wanted picture, so it backs off further until it starts early enough.
     bool seekLocked(int64_t frameIndex) {
         const double wanted = startSeconds + static_cast<double>(frameIndex) / info.frameRate;
+        const double lag = static_cast<double>(keyLag) * av_q2d(format->streams[streamIndex]->time_base);
         constexpr double kBackoffSeconds[] = {0.0, 1.0, 5.0, -1.0};  // -1: from the very start
         int rc = 0;
         for (const double backoff : kBackoffSeconds) {
-            const int64_t target = backoff < 0 ? INT64_MIN : streamTimestamp(std::max(startSeconds, wanted - backoff));
+            const int64_t target =
+                backoff < 0 ? INT64_MIN : streamTimestamp(std::max(startSeconds - lag, wanted - lag - backoff));
             rc = backoff < 0 ? avformat_seek_file(format, streamIndex, INT64_MIN, INT64_MIN, INT64_MIN, 0)
                              : avformat_seek_file(format, streamIndex, INT64_MIN, target, target, 0);
             if (rc < 0 && backoff >= 0) rc = av_seek_frame(format, streamIndex, target, AVSEEK_FLAG_BACKWARD);
             if (rc < 0) continue;
             avcodec_flush_buffers(codec.get());
             dropPending();
+            av_frame_unref(shown.get());
             demuxerAtEnd = false;
             decodedIndex = -1;
             deliveredIndex = -1;
@@ -278,19 +315,25 @@ struct VideoDecoder::Impl {
         return true;  // the stream starts after frameIndex: its first picture is the closest
     }
 
-    // Whether reaching frameIndex is cheaper by seeking than by decoding on.
+    // Whether reaching frameIndex is cheaper by seeking than by decoding on: when it is behind
+    // what was decoded, or clearly beyond the next key frame (by presentation time).
     bool needsSeek(int64_t frameIndex) const {
         if (pendingValid && pendingIndex == frameIndex) return false;
         if (frameIndex <= decodedIndex) return true;
         const int64_t position = decodedIndex >= 0 ? decodedIndex : std::max<int64_t>(seekTarget, 0);
         AVStream* stream = format->streams[streamIndex];
-        const int64_t target = streamTimestamp(startSeconds + static_cast<double>(frameIndex) / info.frameRate);
+        // The index is by decode time: the key frame shown at or before frameIndex is the last
+        // one whose decode time is at or before frameIndex's time less the lag.
+        const int64_t target = streamTimestamp(startSeconds + static_cast<double>(frameIndex) / info.frameRate) - keyLag;
         const int entry = av_index_search_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
         if (entry >= 0) {
             const AVIndexEntry* key = avformat_index_get_entry(stream, entry);
             if (!key) return false;
-            const double keySeconds = static_cast<double>(key->timestamp) * av_q2d(stream->time_base) - startSeconds;
-            return std::llround(keySeconds * info.frameRate) > position;
+            const double keySeconds =
+                static_cast<double>(key->timestamp + keyLag) * av_q2d(stream->time_base) - startSeconds;
+            // Decoding a few frames on costs less than flushing the decoder and its threads.
+            constexpr int64_t kNearFrames = 8;
+            return std::llround(keySeconds * info.frameRate) > position + kNearFrames;
         }
         // No index: decode on unless the jump is long.
         return frameIndex - position > static_cast<int64_t>(std::max(50.0, 2.0 * info.frameRate));
@@ -357,12 +400,11 @@ bool VideoDecoder::nextFrame(RgbaFrame& frame) {
             continue;
         }
         d.skipBefore = -1;
-        if (!d.deliverPending()) return false;
+        if (!d.deliverPending(frame.pixels)) return false;
         frame.index = d.deliveredIndex;
         frame.ptsSeconds = static_cast<double>(d.deliveredIndex) / d.info.frameRate;
         frame.width = d.info.width;
         frame.height = d.info.height;
-        frame.pixels = d.lastPixels;
         return true;
     }
     return false;
@@ -372,10 +414,7 @@ bool VideoDecoder::decodeFrame(int64_t frameIndex, std::vector<uint8_t>& rgba) {
     std::lock_guard lock(impl_->mutex);
     Impl& d = *impl_;
     if (!d.check(frameIndex)) return false;
-    if (frameIndex == d.deliveredIndex && !d.lastPixels.empty()) {
-        rgba = d.lastPixels;
-        return true;
-    }
+    if (frameIndex == d.deliveredIndex && d.shown->data[0]) return d.convert(d.shown.get(), rgba);
     if (d.needsSeek(frameIndex) && !d.seekLocked(frameIndex)) return false;
     d.skipBefore = -1;
     // The picture shown at frameIndex is the last one that starts at or before it; with a
@@ -391,14 +430,13 @@ bool VideoDecoder::decodeFrame(int64_t frameIndex, std::vector<uint8_t>& rgba) {
     if (!d.lastError.empty()) return false;
     bool ok = false;
     if (d.pendingValid && (d.pendingIndex == frameIndex || candidateIndex < 0)) {
-        ok = d.deliverPending();  // the frame itself, or the first one when the stream starts later
+        ok = d.deliverPending(rgba);  // the frame itself, or the first one when the stream starts later
     } else if (candidateIndex >= 0) {
-        ok = d.convert(candidate.get(), candidateIndex);
+        ok = d.deliver(candidate.get(), candidateIndex, rgba);
     } else {
         return d.fail(d.path + ": frame " + std::to_string(frameIndex) + " is past the end");
     }
     if (!ok) return false;
-    rgba = d.lastPixels;
     // Later requests for the same frame number reuse these pixels.
     d.deliveredIndex = frameIndex;
     return true;

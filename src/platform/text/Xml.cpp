@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstddef>
 #include <optional>
 #include <set>
@@ -13,6 +14,8 @@ namespace cb {
 
 struct XmlDocument::Impl {
     pugi::xml_document doc;
+    // Offsets of the line breaks of the parsed text, for line numbers of elements.
+    std::vector<std::size_t> breaks;
 };
 
 XmlDocument::XmlDocument() : impl_(std::make_unique<Impl>()) {}
@@ -166,9 +169,15 @@ bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
 bool named(pugi::xml_node n, std::string_view name) { return isElement(n) && std::string_view(n.name()) == name; }
 
+// Line from 1 of a byte offset.
+int lineOf(std::string_view text, std::ptrdiff_t offset) {
+    const std::size_t end = std::min<std::size_t>(offset < 0 ? 0 : static_cast<std::size_t>(offset), text.size());
+    return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
+}
+
 } // namespace
 
-std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view text, std::string* error) {
+std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view text, std::string* error, int* errorLine) {
     std::shared_ptr<XmlDocument> result(new XmlDocument());
     pugi::xml_document& doc = result->impl_->doc;
     // As a fragment, so that text outside the root shows up and can be rejected; without the
@@ -184,10 +193,29 @@ std::shared_ptr<XmlDocument> XmlDocument::parse(std::string_view text, std::stri
     }
     if (fault) {
         if (error) *error = "XML not well-formed at " + *fault;
+        if (errorLine) {
+            // The message starts with "line N, column M".
+            *errorLine = std::atoi(fault->c_str() + 5);
+            if (!parsed) *errorLine = lineOf(text, parsed.offset);
+        }
         return nullptr;
     }
     if (error) error->clear();
+    if (errorLine) *errorLine = 0;
+    for (std::size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+        result->impl_->breaks.push_back(i);
     return result;
+}
+
+int XmlDocument::lineAt(std::ptrdiff_t offset) const {
+    if (offset < 0) return 0;
+    const auto& b = impl_->breaks;
+    return 1 + static_cast<int>(std::lower_bound(b.begin(), b.end(), static_cast<std::size_t>(offset)) - b.begin());
+}
+
+int XmlNode::line() const {
+    if (!node_ || !doc_) return 0;
+    return doc_->lineAt(pugi::xml_node(node_).offset_debug());
 }
 
 XmlNode XmlDocument::root() const {

@@ -50,6 +50,9 @@ public:
     // All attributes as (name, value) in document order.
     std::vector<std::pair<std::string, std::string>> attributes() const;
 
+    // The line (from 1) of the element's start tag in the parsed text; 0 for an invalid node.
+    int line() const;
+
     // Same element of the same document.
     bool operator==(const XmlNode& other) const { return node_ == other.node_; }
 
@@ -79,12 +82,14 @@ class XmlDocument : public std::enable_shared_from_this<XmlDocument> {
 public:
     // Parses UTF-8 text (or another encoding that a byte-order mark or the XML declaration
     // names). Returns nullptr when the text is not well-formed and, if error is given, stores
-    // a message with the line and column of the fault; on success error is cleared.
+    // a message with the line and column of the fault (the line alone in *errorLine); on
+    // success error is cleared.
     // Rejected beyond what the parser itself reports: no root element, several root elements,
     // text outside the root, a repeated attribute, an '&' that does not start one of the five
     // predefined entities or a character reference to a valid XML character. A DOCTYPE is
     // skipped; entities declared in it are not supported.
-    static std::shared_ptr<XmlDocument> parse(std::string_view text, std::string* error = nullptr);
+    static std::shared_ptr<XmlDocument> parse(std::string_view text, std::string* error = nullptr,
+                                              int* errorLine = nullptr);
 
     ~XmlDocument();
     XmlDocument(const XmlDocument&) = delete;
@@ -94,6 +99,9 @@ public:
     XmlNode root() const;
 
 private:
+    friend class XmlNode;
+    // Line from 1 of a byte offset into the parsed buffer.
+    int lineAt(std::ptrdiff_t offset) const;
     XmlDocument();
 
     struct Impl;

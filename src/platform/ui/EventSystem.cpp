@@ -100,10 +100,18 @@ std::vector<Element*> EventSystem::raycastAll(const Scene& scene, Vec2 p) {
     // Depth first is drawing order: what is visited later is drawn on top.
     scene.visit([&](Element& e) {
         if (!e.activeInHierarchy()) return false;
-        bool inside = e.containsScreenPoint(p);
-        if (inside && isRaycastTarget(e)) hits.push_back(&e);
+        // Each graphic says where it takes the pointer: a line along its band, a circle
+        // inside its ellipse, anything else inside its element's rectangle.
+        for (auto& c : e.components()) {
+            if (!c->alive() || !c->enabled) continue;
+            auto* g = dynamic_cast<const Graphic*>(c.get());
+            if (g && g->raycastTarget && g->hitTest(p)) {
+                hits.push_back(&e);
+                break;
+            }
+        }
         // Outside a clipping element nothing below it is drawn, so nothing is hit.
-        if (!inside && RectMask2D::clips(e)) return false;
+        if (RectMask2D::clips(e) && !e.containsScreenPoint(p)) return false;
         return true;
     });
     std::reverse(hits.begin(), hits.end());

@@ -56,6 +56,8 @@ void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale,
     colorTween_ = {true, ignoreTimeScale, 0, duration};
 }
 
+bool Graphic::hitTest(Vec2 screenPoint) const { return element() && go().containsScreenPoint(screenPoint); }
+
 Color Graphic::renderColor() const {
     Color c = color * tint_;
     c.a *= alpha_;

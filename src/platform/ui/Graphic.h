@@ -30,6 +30,10 @@ public:
     void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha = true);
     bool isFadingColor() const { return colorTween_.running; }
 
+    // Is the screen point on what this graphic takes the pointer on? Its element's drawn
+    // rectangle, unless the graphic draws another shape (a line, a circle) and says so.
+    virtual bool hitTest(Vec2 screenPoint) const;
+
     // What a renderer draws with: colour x tint, its alpha times the rendered opacity.
     Color renderColor() const;
 

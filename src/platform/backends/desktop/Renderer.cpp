@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/backends/desktop/TextLayout.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UICircle.h"
 #include "platform/ui/UILine.h"
 
 namespace cb {
@@ -587,10 +589,44 @@ struct Renderer::Impl {
         }
     }
 
+    // A filled ellipse inside the local rectangle: a fan of triangles from its centre, with
+    // enough edges that it looks round at its drawn size. Only what lies on the target costs.
+    void drawCircle(const Element& e, const Affine2& m, Color color) {
+        Rect r = e.localRect();
+        if (r.width == 0 || r.height == 0) return;
+        SDL_Color c = toSdlColor(color);
+        if (c.a == 0) return;
+        SDL_Rect bounds = screenBounds(m, r), area = drawable(), cut;
+        if (!SDL_IntersectRect(&bounds, &area, &cut)) return;
+        float across = float(std::max(bounds.w, bounds.h));
+        int edges = std::clamp(int(across * 0.5f), 16, 256);
+        Vec2 centre = r.center();
+        std::vector<SDL_Vertex> v(size_t(edges) + 1);
+        std::vector<int> indices;
+        indices.reserve(size_t(edges) * 3);
+        v[0] = {toSdl(m.apply(centre)), c, {0, 0}};
+        for (int i = 0; i < edges; ++i) {
+            float a = 2 * 3.14159265358979f * float(i) / float(edges);
+            Vec2 p{centre.x + std::cos(a) * r.width / 2, centre.y + std::sin(a) * r.height / 2};
+            v[size_t(i) + 1] = {toSdl(m.apply(p)), c, {0, 0}};
+            indices.insert(indices.end(), {0, i + 1, (i + 1) % edges + 1});
+        }
+        clearNow();
+        SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
+        ++stats.quads;
+        SDL_RenderGeometry(target, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));
+    }
+
     // ---- text ----
 
-    CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style) {
-        TextKey key{line, face, size, int(style)};
+    // A piece of text drawn in one go: a whole plain line, or one shaped run of a line.
+    CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style,
+                        const TextRun* shaped = nullptr) {
+        // Control characters never reach a line, so \x01 cannot clash with a plain line's text.
+        TextKey key{shaped ? "\x01" + std::string(shaped->rtl ? "R" : "L") + shaped->script + "\x01" + shaped->face +
+                                 "\x01" + line
+                           : line,
+                    face, size, int(style)};
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
@@ -599,10 +635,12 @@ struct Renderer::Impl {
         CachedText run;
         run.lastUsed = frame;
         FontLibrary& fonts = FontLibrary::instance();
-        auto* font = static_cast<TTF_Font*>(fonts.font(face, size, style));
+        auto* font = static_cast<TTF_Font*>(shaped ? fonts.shapedFont(*shaped, face, size, style)
+                                                   : fonts.font(face, size, style));
         if (font) {
             // White glyphs; the colour is applied when drawing so a colour change costs nothing.
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (shaped) FontLibrary::plain(font);
             if (s && textFormat != SDL_PIXELFORMAT_UNKNOWN && s->format->format != textFormat) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, textFormat, 0);
                 SDL_FreeSurface(s);
@@ -682,25 +720,33 @@ struct Renderer::Impl {
             if (truncate && cut(line)) continue;
             last = &line;
             if (line.text.empty()) continue;
-            CachedText* run = textRun(line.text, face, px, style);
-            if (!run) continue;
-            // Text pixels to local units: left edge x, top edge y from the box's top.
-            float x = r.x + line.x / k;
-            float yTop = r.y + r.height - line.y / k;
-            Paint p;
-            p.texture = run->texture;
-            p.textureWidth = run->width;
-            p.textureHeight = run->height;
-            p.ink = run->ink;
-            p.source = {0, 0, float(run->width), float(run->height)};
-            p.color = color;
-            Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
-            drawQuad(snapped(m, lr), lr, p);
+            auto draw = [&](CachedText* run, float fromLeft, float down) {
+                if (!run) return;
+                // Text pixels to local units: left edge x, top edge y from the box's top.
+                float x = r.x + (line.x + fromLeft) / k;
+                float yTop = r.y + r.height - (line.y + down) / k;
+                Paint p;
+                p.texture = run->texture;
+                p.textureWidth = run->width;
+                p.textureHeight = run->height;
+                p.ink = run->ink;
+                p.source = {0, 0, float(run->width), float(run->height)};
+                p.color = color;
+                Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
+                drawQuad(snapped(m, lr), lr, p);
+            };
+            if (line.runs.empty()) {
+                draw(textRun(line.text, face, px, style), 0, 0);
+                continue;
+            }
+            for (const TextRun& piece : line.runs)
+                draw(textRun(piece.text, face, px, style, &piece), piece.x, piece.y);
         }
         if (caret && std::fmod(Time::unscaledTime(), 1.0) < 0.5) {
             float x, yTop;
             if (last) {
-                x = r.x + (last->x + last->width) / k;
+                // The end of what was typed: at the left of a right-to-left line.
+                x = r.x + (last->rtl ? last->x : last->x + last->width) / k;
                 yTop = r.y + r.height - last->y / k;
             } else {
                 TextBlock empty = fonts.layout(" ", face, px, style, 0, boxW, boxH, hAlign, vAlign, t.lineSpacing);
@@ -841,7 +887,15 @@ struct Renderer::Impl {
         else if (auto* text = dynamic_cast<const Text*>(&g))
             drawText(*text, e, m, color, main);
         else if (auto* line = dynamic_cast<const UILine*>(&g))
-            drawLine(*line, m, color);
+            drawLine(*line, line->screenSpacePoints ? canvasMatrix() : m, color);
+        else if (dynamic_cast<const UICircle*>(&g))
+            drawCircle(e, m, color);
+    }
+
+    // Canvas pixels to screen pixels: what roots are drawn under.
+    static Affine2 canvasMatrix() {
+        float f = Canvas::scaleFactor();
+        return Affine2::scale({f, f});
     }
 
     void render(const Scene& scene) {
