@@ -106,6 +106,7 @@ AutomationRunner::~AutomationRunner() {
 
 bool AutomationRunner::step() {
     if (quit_) return false;
+    keysReleasedUnseen_ = false;
     if (!engine_.frame()) {
         quit_ = true;
         quitLine_ = currentLine_;
@@ -188,10 +189,20 @@ std::optional<std::string> AutomationRunner::execute(const ScriptCommand& cmd) {
 
         case ScriptOp::Key: {
             if (auto q = needsFrames()) return q;
-            backend_->input().back = true;
+            if (cmd.target.empty() || cmd.target == "escape") {
+                backend_->input().back = true;
+                for (int i = 0; i < cmd.count && step(); ++i) {
+                }
+                backend_->input().back = false;
+                return std::nullopt;
+            }
+            // A key let go with no frame since is seen up first, so that two presses stay two.
+            if (keysReleasedUnseen_) step();
+            backend_->input().keys = scriptKeyBits(cmd.target).value_or(0);
             for (int i = 0; i < cmd.count && step(); ++i) {
             }
-            backend_->input().back = false;
+            backend_->input().keys = 0;
+            keysReleasedUnseen_ = true;
             return std::nullopt;
         }
 

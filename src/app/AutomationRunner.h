@@ -48,6 +48,7 @@ private:
     std::shared_ptr<ActionSystem> actions_;
     size_t logMark_ = 0;
     bool quit_ = false;
+    bool keysReleasedUnseen_ = false;
     int currentLine_ = 0;
     int quitLine_ = 0;
 };

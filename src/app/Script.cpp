@@ -1,5 +1,7 @@
 #include "app/Script.h"
 
+#include "platform/device/Input.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -10,6 +12,23 @@
 namespace cb {
 
 std::string ScriptProblem::text() const { return "script line " + std::to_string(line) + ": " + message; }
+
+std::optional<unsigned> scriptKeyBits(std::string_view name) {
+    if (name == "escape") return 0u;
+    unsigned ctrl = 0;
+    if (name.rfind("ctrl+", 0) == 0) {
+        ctrl = keyBit(KeyCode::Control);
+        name.remove_prefix(5);
+    }
+    if (name == "right") return ctrl | keyBit(KeyCode::RightArrow);
+    if (name == "left") return ctrl | keyBit(KeyCode::LeftArrow);
+    if (name == "pagedown") return ctrl | keyBit(KeyCode::PageDown);
+    if (name == "pageup") return ctrl | keyBit(KeyCode::PageUp);
+    if (ctrl) return std::nullopt;
+    if (name == "space") return keyBit(KeyCode::Space);
+    if (name == "f11") return keyBit(KeyCode::F11);
+    return std::nullopt;
+}
 
 std::string unescapeScriptText(std::string_view text) {
     std::string out;
@@ -130,7 +149,7 @@ const std::map<std::string, Grammar, std::less<>>& grammar() {
         {"frames", {ScriptOp::Frames, "N", "frames N"}},
         {"seconds", {ScriptOp::Seconds, "X", "seconds S"}},
         {"click", {ScriptOp::Click, "T", "click TARGET"}},
-        {"key", {ScriptOp::Key, "KP", "key escape N"}},
+        {"key", {ScriptOp::Key, "KP", "key NAME N"}},
         {"pointer-down", {ScriptOp::PointerDown, "XX", "pointer-down X Y"}},
         {"pointer-move", {ScriptOp::PointerMove, "XX", "pointer-move X Y"}},
         {"pointer-up", {ScriptOp::PointerUp, "", "pointer-up"}},
@@ -231,7 +250,8 @@ std::optional<std::string> parseLine(std::string_view line, ScriptCommand& cmd) 
                 break;
             }
             case 'K':
-                if (*w != "escape") return usage("unknown key '" + *w + "'");
+                if (!scriptKeyBits(*w)) return usage("unknown key '" + std::string(*w) + "'");
+                cmd.target = std::string(*w);
                 break;
         }
     }

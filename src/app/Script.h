@@ -12,7 +12,7 @@ enum class ScriptOp {
     Frames,              // frames N
     Seconds,             // seconds S
     Click,               // click TARGET
-    Key,                 // key escape N
+    Key,                 // key NAME N
     PointerDown,         // pointer-down X Y
     PointerMove,         // pointer-move X Y
     PointerUp,           // pointer-up
@@ -69,6 +69,11 @@ struct ScriptParse {
 // Reads and checks a whole script. Every line is checked for its command, its words and its
 // numbers; `scene NAME` must name a registered scene. Stops at the first bad line.
 ScriptParse parseScript(std::string_view text);
+
+// The keys a `key NAME N` holds, as Input key bits: escape (the back key, 0 here: it has its
+// own flag), right, left, pagedown, pageup (each also as ctrl+NAME, Ctrl held with it), space
+// and f11. Nothing for any other name.
+std::optional<unsigned> scriptKeyBits(std::string_view name);
 
 // TEXT as written to the string it stands for: "\n" is a line break, "\\" a backslash;
 // any other backslash stays as it is.

@@ -8,6 +8,7 @@
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
 #include "app/ElementDump.h"
+#include "app/PresenterKeys.h"
 #include "app/Script.h"
 #include "platform/EngineSetup.h"
 #include "platform/scene/Engine.h"
@@ -87,6 +88,7 @@ int run(int argc, char** argv) {
         std::cerr << "coursebook: " << ex.what() << '\n';
         return 1;
     }
+    engine->addSystem(std::make_shared<cb::PresenterKeys>());
     engine->loadScene(o.scene);
 
     int rc = 0;

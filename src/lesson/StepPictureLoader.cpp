@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Cores.h"
 #include "platform/resources/ImageDecoder.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/Texture.h"
@@ -48,7 +49,7 @@ StepPictureLoader::StepPictureLoader(std::vector<std::string> paths, unsigned th
                          Resources::isCached(Resources::Kind::Texture, j.path);
         if (!j.onMainThread) ++parallel;
     }
-    if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+    if (threads == 0) threads = usableCores();
     // One picture gains nothing from a thread.
     if (parallel < 2) {
         for (auto& j : jobs_) j.onMainThread = true;

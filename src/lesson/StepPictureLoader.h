@@ -12,7 +12,8 @@ namespace cb {
 class ResourceProvider;
 class Texture;
 
-// Loads a lesson's step pictures: decodes them on worker threads (one per core) as soon as it
+// Loads a lesson's step pictures: decodes them on worker threads (one per core the process may
+// run on) as soon as it
 // is made, and hands them out on the main thread in the order asked for, through the
 // resource cache, so that the result and every log line are those of loading one after
 // another with Resources::LoadTexture. Pictures that are already cached, paths the loader
@@ -20,7 +21,7 @@ class Texture;
 // (which writes their log line in order).
 class StepPictureLoader {
 public:
-    // threads 0: one per core.
+    // threads 0: one per core the process may run on.
     explicit StepPictureLoader(std::vector<std::string> paths, unsigned threads = 0);
     ~StepPictureLoader();
     StepPictureLoader(const StepPictureLoader&) = delete;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Script.h"
+#include "platform/device/Input.h"
 #include "platform/scene/SceneManager.h"
 
 namespace cb {
@@ -80,6 +81,12 @@ TEST(Script, NumbersCountsAndSwitches) {
     auto key = only("key escape 2");
     EXPECT_EQ(key.op, ScriptOp::Key);
     EXPECT_EQ(key.count, 2);
+    EXPECT_EQ(key.target, "escape");
+    EXPECT_EQ(only("key ctrl+pagedown 1").target, "ctrl+pagedown");
+    EXPECT_EQ(scriptKeyBits("ctrl+left"), keyBit(KeyCode::Control) | keyBit(KeyCode::LeftArrow));
+    EXPECT_EQ(scriptKeyBits("f11"), keyBit(KeyCode::F11));
+    EXPECT_EQ(scriptKeyBits("escape"), 0u);
+    EXPECT_EQ(scriptKeyBits("ctrl+f11"), std::nullopt);
 
     auto down = only("pointer-down 720 +450");
     EXPECT_EQ(down.numbers, (std::vector<double>{720, 450}));
@@ -129,9 +136,12 @@ TEST(Script, BadLinesFailWithTheirNumber) {
         {"click \"a\"b", "script line 1: a closing quote must be followed by a space"},
         {"click \"\"", "script line 1: TARGET is empty (click TARGET)"},
         {"click A B", "script line 1: unexpected words 'B' (click TARGET)"},
-        {"key enter 2", "script line 1: unknown key 'enter' (key escape N)"},
-        {"key escape 0", "script line 1: the number of frames must be at least 1 (key escape N)"},
-        {"key escape", "script line 1: key is missing words (key escape N)"},
+        {"key enter 2", "script line 1: unknown key 'enter' (key NAME N)"},
+        {"key escape 0", "script line 1: the number of frames must be at least 1 (key NAME N)"},
+        {"key escape", "script line 1: key is missing words (key NAME N)"},
+        // Ctrl goes with the four moving keys only.
+        {"key ctrl+space 1", "script line 1: unknown key 'ctrl+space' (key NAME N)"},
+        {"key Right 1", "script line 1: unknown key 'Right' (key NAME N)"},
         {"pointer-down 10", "script line 1: pointer-down is missing words (pointer-down X Y)"},
         {"pointer-move 10 y", "script line 1: 'y' is not a number (pointer-move X Y)"},
         {"pointer-up 10 10", "script line 1: unexpected words '10 10' (pointer-up)"},

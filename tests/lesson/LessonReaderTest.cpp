@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <random>
 
@@ -165,6 +166,40 @@ TEST_F(LessonReaderTest, PicturesAreLoadedWhileReadingWithTheSequentialLog) {
     EXPECT_FALSE(parallel[3]);
     EXPECT_FALSE(parallel[6]);
     EXPECT_EQ(linesStartingWith("Resources: cannot decode ").size(), 1u);
+}
+
+// A process limited to two cores (taskset) starts two workers, not one per core of the machine.
+TEST(StepPictureLoaderTest, StartsOneWorkerPerCoreOfTheAffinityMask) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    if (CPU_COUNT(&saved) < 2) GTEST_SKIP() << "one core only";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &saved)) {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    Log::setStderr(false);
+    auto provider = std::make_shared<MemoryProvider>();
+    Strings paths;
+    for (int i = 0; i < 6; ++i) {
+        paths.push_back("pics/q" + std::to_string(i));
+        provider->addTexture(paths.back() + ".png", 8, 8);
+    }
+    Resources::setProvider(provider);
+    Resources::clearCache();
+    unsigned workers = 0;
+    {
+        StepPictureLoader loader(paths);
+        workers = loader.threadCount();
+        for (size_t i = 0; i < paths.size(); ++i) EXPECT_TRUE(loader.take(i, paths[i])) << paths[i];
+    }
+    sched_setaffinity(0, sizeof saved, &saved);
+    Resources::clearCache();
+    Resources::setProvider(nullptr);
+    EXPECT_EQ(workers, 2u);
 }
 
 TEST(StepPictureLoaderTest, GivesWhatLoadingOneAfterAnotherGives) {

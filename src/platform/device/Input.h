@@ -3,7 +3,11 @@
 
 namespace cb {
 
-enum class KeyCode { Escape };
+// Escape is the device's back key; the others are the keyboard keys of presenting.
+enum class KeyCode { Escape, RightArrow, LeftArrow, PageDown, PageUp, Space, F11, Control };
+
+// The bit of a key in InputState::keys (Escape has its own flag, `back`).
+constexpr unsigned keyBit(KeyCode k) { return 1u << unsigned(k); }
 
 // What the devices report for one frame.
 struct InputState {
@@ -13,9 +17,11 @@ struct InputState {
     bool tracked = true;
     bool back = false;
     float wheel = 0;
+    // Keys held, by keyBit (Escape is `back`).
+    unsigned keys = 0;
 };
 
-// Primary pointer and back key, as sampled at the start of the frame.
+// Primary pointer, back key and keys, as sampled at the start of the frame.
 class Input {
 public:
     // Primary pointer (button 0 / first touch).
@@ -27,8 +33,8 @@ public:
     // "Mouse X": the pointer's horizontal movement since the last frame, in reference pixels x 0.1;
     // 0 in the first frame its position is known again (the first frame, a touch that begins).
     static float GetAxis(const char* axis);
-    static bool GetKey(KeyCode k) { return k == KeyCode::Escape && cur_.back; }
-    static bool GetKeyDown(KeyCode k) { return k == KeyCode::Escape && cur_.back && !prev_.back; }
+    static bool GetKey(KeyCode k) { return held(cur_, k); }
+    static bool GetKeyDown(KeyCode k) { return held(cur_, k) && !held(prev_, k); }
     // Wheel movement this frame (positive = up).
     static float wheelDelta() { return cur_.wheel; }
 
@@ -43,6 +49,7 @@ public:
     }
 
 private:
+    static bool held(const State& s, KeyCode k) { return k == KeyCode::Escape ? s.back : (s.keys & keyBit(k)) != 0; }
     static inline State cur_{}, prev_{};
     static inline float mouseX_ = 0;
     // The position of the frame before was known.

@@ -4,7 +4,11 @@
 // no object with a destructor, and the callbacks they jump out of neither.
 #include <SDL.h>
 #include <jpeglib.h>
+#include <libdeflate.h>
 #include <png.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -152,6 +156,176 @@ bool pngPixels(PngReader& r, png_bytep* rows) {
     return true;
 }
 
+// ---- PNG, the common kinds read directly ----
+//
+// Eight-bit RGBA and RGB pictures without interlacing (what drawing tools and our own writer
+// make) are inflated by libdeflate, about twice as fast as zlib, straight into the picture's
+// own buffer and unfiltered there. Anything else, and any file this path does not take to the
+// end (a bad checksum among them), goes to libpng, which gives the same pixels and errors.
+
+struct DeflateFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+inline uint8_t paethPredict(int a, int b, int c) {
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    if (pa <= pb && pa <= pc) return uint8_t(a);
+    return uint8_t(pb <= pc ? b : c);
+}
+
+// Undoes one row's filter: `src` is the filtered row, `dst` where the pixels go, which may be
+// src itself or lower in the same buffer (each byte is read before anything is written over
+// it). `prior` is the row above, already unfiltered (nullptr for the first row). False for an
+// unknown filter.
+bool unfilterRow(uint8_t filter, const uint8_t* src, uint8_t* dst, const uint8_t* prior, size_t n, size_t bpp) {
+    switch (filter) {
+        case 0: std::memmove(dst, src, n); return true;
+        case 1:
+            for (size_t i = 0; i < bpp; ++i) dst[i] = src[i];
+            for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
+            return true;
+        case 2:
+            if (!prior) {
+                std::memmove(dst, src, n);
+                return true;
+            }
+            for (size_t i = 0; i < n; ++i) dst[i] = uint8_t(src[i] + prior[i]);
+            return true;
+        case 3:
+            if (!prior) {
+                for (size_t i = 0; i < bpp; ++i) dst[i] = src[i];
+                for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + (dst[i - bpp] >> 1));
+                return true;
+            }
+            for (size_t i = 0; i < bpp; ++i) dst[i] = uint8_t(src[i] + (prior[i] >> 1));
+            for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + ((dst[i - bpp] + prior[i]) >> 1));
+            return true;
+        case 4:
+            if (!prior) {
+                // Paeth of (a, 0, 0) is a.
+                for (size_t i = 0; i < bpp; ++i) dst[i] = src[i];
+                for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + dst[i - bpp]);
+                return true;
+            }
+#if defined(__SSE2__)
+            if (bpp == 4) {
+                // One pixel at a time, its four bytes side by side (as libpng does).
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i ones = _mm_set1_epi16(-1);
+                __m128i a = zero, c = zero;
+                for (size_t i = 0; i < n; i += 4) {
+                    uint32_t word;
+                    std::memcpy(&word, prior + i, 4);
+                    const __m128i b = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero);
+                    std::memcpy(&word, src + i, 4);
+                    __m128i x = _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(word)), zero);
+                    const __m128i pa0 = _mm_sub_epi16(b, c), pb0 = _mm_sub_epi16(a, c);
+                    const __m128i pa = _mm_max_epi16(pa0, _mm_sub_epi16(zero, pa0));
+                    const __m128i pb = _mm_max_epi16(pb0, _mm_sub_epi16(zero, pb0));
+                    const __m128i pc0 = _mm_add_epi16(pa0, pb0);
+                    const __m128i pc = _mm_max_epi16(pc0, _mm_sub_epi16(zero, pc0));
+                    // a when pa <= pb and pa <= pc; else b when pb <= pc; else c.
+                    const __m128i useA = _mm_andnot_si128(_mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), ones);
+                    const __m128i useB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), ones);
+                    const __m128i bc = _mm_or_si128(_mm_and_si128(useB, b), _mm_andnot_si128(useB, c));
+                    const __m128i pred = _mm_or_si128(_mm_and_si128(useA, a), _mm_andnot_si128(useA, bc));
+                    x = _mm_and_si128(_mm_add_epi16(x, pred), _mm_set1_epi16(0xFF));
+                    const int out = _mm_cvtsi128_si32(_mm_packus_epi16(x, x));
+                    std::memcpy(dst + i, &out, 4);
+                    a = x;
+                    c = b;
+                }
+                return true;
+            }
+#endif
+            for (size_t i = 0; i < bpp; ++i) dst[i] = uint8_t(src[i] + prior[i]);
+            for (size_t i = bpp; i < n; ++i) dst[i] = uint8_t(src[i] + paethPredict(dst[i - bpp], prior[i], prior[i - bpp]));
+            return true;
+        default: return false;
+    }
+}
+
+// The fast path. Nothing when the file is not one of its kinds or does not read to the end
+// (the caller then goes to libpng).
+std::optional<RgbaImage> decodePngDirect(std::span<const uint8_t> file) {
+    if (file.size() < 33) return std::nullopt;
+    const uint8_t* ihdr = file.data() + 16;
+    const uint32_t w = be32(ihdr), h = be32(ihdr + 4);
+    const uint8_t depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
+    if (depth != 8 || (colour != 6 && colour != 2) || interlace != 0 || ihdr[10] != 0 || ihdr[11] != 0)
+        return std::nullopt;
+    if (!pictureSizeProblem(w, h).empty()) return std::nullopt;
+    const size_t channels = colour == 6 ? 4 : 3;
+    const size_t rowBytes = size_t(w) * channels;
+    // Gather the compressed data; a tRNS key or a chunk we do not know that matters goes to libpng.
+    std::vector<uint8_t> compressed;
+    size_t pos = 33;
+    bool ended = false;
+    while (pos + 12 <= file.size()) {
+        const uint32_t length = be32(file.data() + pos);
+        const uint8_t* type = file.data() + pos + 4;
+        if (length > file.size() - pos - 12) return std::nullopt;
+        const uint8_t* body = type + 4;
+        if (libdeflate_crc32(0, type, size_t(length) + 4) != be32(body + length)) return std::nullopt;
+        if (std::memcmp(type, "IDAT", 4) == 0) {
+            compressed.insert(compressed.end(), body, body + length);
+        } else if (std::memcmp(type, "IEND", 4) == 0) {
+            ended = true;
+            break;
+        } else if (std::memcmp(type, "tRNS", 4) == 0 || std::memcmp(type, "IHDR", 4) == 0) {
+            return std::nullopt;
+        } else if (!(type[0] & 0x20) && std::memcmp(type, "PLTE", 4) != 0) {
+            return std::nullopt;  // a critical chunk of another kind
+        }
+        pos += 12 + size_t(length);
+    }
+    if (!ended || compressed.empty()) return std::nullopt;
+
+    thread_local std::unique_ptr<libdeflate_decompressor, DeflateFree> inflater(libdeflate_alloc_decompressor());
+    if (!inflater) return std::nullopt;
+    const size_t filtered = size_t(h) * (rowBytes + 1);
+    RgbaImage image;
+    image.width = int(w);
+    image.height = int(h);
+    // RGBA rows are unfiltered from where they were inflated to their final place, lower in the
+    // same buffer: the picture's buffer is the only large one. RGB needs room for its alpha, so
+    // it inflates aside and is unfiltered there.
+    std::vector<uint8_t> aside;
+    std::vector<uint8_t>& raw = channels == 4 ? image.pixels : aside;
+    raw.resize(filtered);
+    size_t got = 0;
+    if (libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.data(), filtered, &got) !=
+            LIBDEFLATE_SUCCESS ||
+        got != filtered)
+        return std::nullopt;
+    compressed = {};
+    const size_t outRow = size_t(w) * 4;
+    const uint8_t* prior = nullptr;
+    for (size_t y = 0; y < h; ++y) {
+        const uint8_t* row = raw.data() + y * (rowBytes + 1);
+        uint8_t* out = channels == 4 ? raw.data() + y * outRow : const_cast<uint8_t*>(row) + 1;
+        if (!unfilterRow(row[0], row + 1, out, prior, rowBytes, channels)) return std::nullopt;
+        prior = out;
+    }
+    if (channels == 4) {
+        raw.resize(size_t(w) * h * 4);
+    } else {
+        image.pixels.resize(size_t(w) * h * 4);
+        for (size_t y = 0; y < h; ++y) {
+            const uint8_t* src = raw.data() + y * (rowBytes + 1) + 1;
+            uint8_t* dst = image.pixels.data() + y * outRow;
+            for (size_t x = 0; x < w; ++x, src += 3, dst += 4) {
+                dst[0] = src[0];
+                dst[1] = src[1];
+                dst[2] = src[2];
+                dst[3] = 255;
+            }
+        }
+    }
+    return image;
+}
+
 std::optional<RgbaImage> decodePng(Input& in, std::span<const uint8_t> head, const std::string& name,
                                    std::string* error) {
     // The size is in IHDR, which must come first: refuse before libpng allocates anything.
@@ -163,6 +337,9 @@ std::optional<RgbaImage> decodePng(Input& in, std::span<const uint8_t> head, con
     if (std::string problem = pictureSizeProblem(w, h); !problem.empty()) {
         setError(error, name + ": " + problem);
         return std::nullopt;
+    }
+    if (!in.file) {
+        if (auto image = decodePngDirect(in.memory)) return image;
     }
     PngReader r;
     r.state.input = &in;

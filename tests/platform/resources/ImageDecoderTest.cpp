@@ -375,5 +375,117 @@ TEST(ImageDecoderTest, JpegOfTooManyScansIsRefused) {
     EXPECT_EQ(error, "many.jpg: broken JPEG (more than 500 scans)");
 }
 
+// A PNG whose rows use the filters given (cycled), of RGBA (4 channels) or RGB (3) pixels;
+// `extra` chunks go before the data. The pixels expected back, as RGBA, go to *rgba.
+test::pictures::Bytes filteredPng(uint32_t w, uint32_t h, int channels, const std::vector<uint8_t>& filters,
+                                  std::vector<uint8_t>* rgba, const test::pictures::Bytes& extra = {},
+                                  uint8_t* flipCrcAt = nullptr) {
+    using namespace test::pictures;
+    const size_t rowBytes = size_t(w) * size_t(channels);
+    std::vector<uint8_t> pixels(rowBytes * h);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Smooth with noise, so every predictor has work to do.
+        pixels[i] = uint8_t((i * 7 / 5) + ((seed >> 16) & 0x1F));
+    }
+    rgba->clear();
+    for (size_t p = 0; p < size_t(w) * h; ++p) {
+        for (int c = 0; c < channels; ++c) rgba->push_back(pixels[p * size_t(channels) + size_t(c)]);
+        if (channels == 3) rgba->push_back(255);
+    }
+    Bytes raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t f = filters[y % filters.size()];
+        raw.push_back(f);
+        const uint8_t* row = pixels.data() + y * rowBytes;
+        const uint8_t* up = y ? row - rowBytes : nullptr;
+        for (size_t i = 0; i < rowBytes; ++i) {
+            const int a = i >= size_t(channels) ? row[i - size_t(channels)] : 0;
+            const int b = up ? up[i] : 0;
+            const int c = up && i >= size_t(channels) ? up[i - size_t(channels)] : 0;
+            int pred = 0;
+            if (f == 1) pred = a;
+            if (f == 2) pred = b;
+            if (f == 3) pred = (a + b) / 2;
+            if (f == 4) {
+                const int q = a + b - c, pa = std::abs(q - a), pb = std::abs(q - b), pc = std::abs(q - c);
+                pred = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+            }
+            raw.push_back(uint8_t(row[i] - pred));
+        }
+    }
+    Bytes out = pngHead(w, h, 8, channels == 4 ? 6 : 2);
+    append(out, extra);
+    // The data in two chunks, as writers split it.
+    const Bytes z = zlibStored(raw);
+    const size_t half = z.size() / 2;
+    append(out, pngChunk("IDAT", Bytes(z.begin(), z.begin() + ptrdiff_t(half))));
+    if (flipCrcAt) out.back() ^= 1;
+    append(out, pngChunk("IDAT", Bytes(z.begin() + ptrdiff_t(half), z.end())));
+    append(out, pngChunk("IEND", {}));
+    return out;
+}
+
+// Eight-bit RGBA and RGB pictures are read without libpng: the same pixels as libpng gives,
+// for every row filter, at widths that leave no whole vector of pixels.
+TEST(ImageDecoderTest, DirectPngPathGivesLibpngsPixelsForEveryFilter) {
+    struct Case {
+        uint32_t w, h;
+        int channels;
+        std::vector<uint8_t> filters;
+    };
+    const Case cases[] = {{1, 1, 4, {4}},          {7, 9, 4, {0, 1, 2, 3, 4}}, {33, 17, 4, {4, 3, 2, 1, 0}},
+                          {5, 6, 3, {0, 1, 2, 3, 4}}, {64, 3, 3, {4}},          {3, 40, 4, {2, 4}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " channels " + std::to_string(c.channels));
+        std::vector<uint8_t> expected;
+        const auto bytes = filteredPng(c.w, c.h, c.channels, c.filters, &expected);
+        const std::string path = tempPath("filters.png");
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::string error;
+        const auto direct = decodeImageMemory(bytes, "filters.png", &error);
+        ASSERT_TRUE(direct) << error;
+        const auto viaLibpng = decodeImageFile(path, &error);  // files are read by libpng
+        ASSERT_TRUE(viaLibpng) << error;
+        EXPECT_EQ(direct->width, int(c.w));
+        EXPECT_EQ(direct->height, int(c.h));
+        EXPECT_EQ(direct->pixels, expected);
+        EXPECT_EQ(viaLibpng->pixels, expected);
+    }
+}
+
+// What the direct path does not take goes to libpng, with libpng's pixels and errors: a
+// transparency key, a damaged checksum, data that ends early.
+TEST(ImageDecoderTest, DirectPngPathLeavesKeysAndDamageToLibpng) {
+    using namespace test::pictures;
+    std::vector<uint8_t> expected;
+    Bytes key;
+    be16(key, 0);
+    be16(key, 0);
+    be16(key, 0);
+    const auto keyed = filteredPng(4, 4, 3, {1}, &expected, pngChunk("tRNS", key));
+    const std::string path = tempPath("keyed.png");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(keyed.data()), std::streamsize(keyed.size()));
+    const auto fromMemory = decodeImageMemory(keyed, "keyed.png");
+    const auto fromFile = decodeImageFile(path);
+    ASSERT_TRUE(fromMemory);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromMemory->pixels, fromFile->pixels);
+
+    uint8_t flip = 0;
+    const auto damaged = filteredPng(8, 8, 4, {4}, &expected, {}, &flip);
+    std::string error;
+    EXPECT_FALSE(decodeImageMemory(damaged, "damaged.png", &error));
+    EXPECT_EQ(error.rfind("damaged.png: broken PNG (", 0), 0u) << error;
+
+    // Drop the last data bytes of the second IDAT chunk, keeping the chunk sound.
+    Bytes shortData = pngHead(8, 8);
+    append(shortData, pngChunk("IDAT", Bytes{0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 0, 1, 2, 3, 4}));
+    append(shortData, pngChunk("IEND", {}));
+    EXPECT_FALSE(decodeImageMemory(shortData, "short.png", &error));
+    EXPECT_EQ(error.rfind("short.png: broken PNG (", 0), 0u) << error;
+}
+
 }  // namespace
 }  // namespace cb

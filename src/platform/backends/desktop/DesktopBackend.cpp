@@ -69,6 +69,21 @@ std::shared_future<int> openUrlWithDesktop(const std::string& url) {
     return status;
 }
 
+// The keys of presenting; Escape is the back key.
+static std::optional<KeyCode> presentingKey(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_F11: return KeyCode::F11;
+        case SDLK_LCTRL:
+        case SDLK_RCTRL: return KeyCode::Control;
+        default: return std::nullopt;
+    }
+}
+
 struct DesktopBackend::Impl {
     DesktopOptions options;
     SDL_Window* window = nullptr;
@@ -86,6 +101,9 @@ struct DesktopBackend::Impl {
     bool down = false, back = false;
     std::deque<Transition> pointerQueue;
     std::deque<bool> backQueue;
+    // Presses and releases of the other keys, in order; a frame takes at most one per key.
+    std::deque<std::pair<KeyCode, bool>> keyQueue;
+    unsigned keys = 0;
     SDL_FingerID primaryFinger = -1;
     float wheel = 0;
 
@@ -191,6 +209,10 @@ struct DesktopBackend::Impl {
                 case SDL_WINDOWEVENT:
                     if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) keepShape();
                     // A press held while the window loses the focus ends there: no release will come.
+                    // Nor will the releases of keys held then.
+                    if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                        for (unsigned k = 0; k < 32; ++k)
+                            if (keys & (1u << k)) keyQueue.push_back({KeyCode(k), false});
                     if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && primaryFinger < 0 &&
                         (pointerQueue.empty() ? down : pointerQueue.back().down))
                         pointerQueue.push_back({false, pointer});
@@ -235,7 +257,10 @@ struct DesktopBackend::Impl {
                     SDL_Keycode k = ev.key.keysym.sym;
                     if (k == SDLK_ESCAPE || k == SDLK_AC_BACK) {
                         if (!ev.key.repeat) backQueue.push_back(press);
-                    } else if (press && textInputOn) {
+                    } else if (auto key = presentingKey(k); key && !ev.key.repeat) {
+                        keyQueue.push_back({*key, press});
+                    }
+                    if (k != SDLK_ESCAPE && k != SDLK_AC_BACK && press && textInputOn) {
                         if (k == SDLK_BACKSPACE) typed.push_back({Typed::Backspace, ""});
                         if (k == SDLK_RETURN || k == SDLK_KP_ENTER) typed.push_back({Typed::Enter, ""});
                     }
@@ -265,6 +290,15 @@ struct DesktopBackend::Impl {
             back = backQueue.front();
             backQueue.pop_front();
         }
+        // One change per key a frame, so a press and its release in one frame are both seen.
+        unsigned changed = 0;
+        while (!keyQueue.empty() && !(changed & keyBit(keyQueue.front().first))) {
+            auto [key, press] = keyQueue.front();
+            keyQueue.pop_front();
+            changed |= keyBit(key);
+            keys = press ? keys | keyBit(key) : keys & ~keyBit(key);
+        }
+        s.keys = keys;
         s.down = down;
         s.back = back;
         s.wheel = wheel;
