@@ -19,8 +19,8 @@ std::optional<int> parsePositive(const std::string& s, int max) {
 
 std::string commandLineUsage() {
     return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
-           "                  [--platform desktop|android] [--seed N] [--script FILE] [--dump FILE]\n"
-           "                  [--screenshot FILE]\n"
+           "                  [--platform desktop|android] [--seed N] [--script FILE] [--monkey N]\n"
+           "                  [--dump FILE] [--screenshot FILE]\n"
            "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
            "  --scene NAME       scene to start with (default: IntroScene)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
@@ -29,6 +29,8 @@ std::string commandLineUsage() {
            "  --platform P       platform the scenes see: desktop or android (default: desktop)\n"
            "  --seed N           seed of the random numbers, 0 to 4294967295 (default: a fresh one)\n"
            "  --script FILE      run an automation script headless; exit 0 when every expectation held\n"
+           "  --monkey N         run N seeded random actions headless across every scene; exit 1 at the\n"
+           "                     first exception or broken invariant\n"
            "  --dump FILE        write the element tree as JSON at exit\n"
            "  --screenshot FILE  render the last frame to a PNG at exit\n"
            "                     (headless without a script, either ends the run after one second)\n"
@@ -127,6 +129,14 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v) return fail(needs("a script file"));
             o.scriptFile = *v;
+        } else if (arg == "--monkey") {
+            auto v = value();
+            if (!v) return fail(needs("a number of actions"));
+            uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 1 || n > 1000000000000ull)
+                return fail("--monkey must be a whole number of actions from 1 to 1000000000000, not '" + *v + "'");
+            o.monkeyActions = n;
         } else if (arg == "--dump") {
             auto v = value();
             if (!v) return fail(needs("a file to write"));
@@ -141,6 +151,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("unexpected argument '" + arg + "'");
         }
     }
+    if (!o.scriptFile.empty() && o.monkeyActions) return fail("--script and --monkey cannot be used together");
     r.ok = true;
     return r;
 }

@@ -21,6 +21,8 @@ struct CommandLineOptions {
     // one each run. A seed makes a scripted run repeat itself exactly.
     std::optional<uint32_t> seed = std::nullopt;
     std::string scriptFile;
+    // Random actions to run on the headless engine (0: none).
+    uint64_t monkeyActions = 0;
     std::string dumpFile;
     std::string screenshotFile;
     bool help = false;
