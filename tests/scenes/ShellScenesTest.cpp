@@ -6,6 +6,7 @@
 #include "platform/device/Screen.h"
 #include "platform/scene/SceneManager.h"
 #include "ebook/Ebook.h"
+#include "platform/ui/Scrollbar.h"
 #include "scenes/SceneRegistry.h"
 #include "support/TestEngine.h"
 
@@ -124,6 +125,33 @@ TEST_F(ShellScenesTest, TheCatalogueDebugSceneReadsTheSamplePack) {
     EXPECT_EQ(lines[0], "6");
     EXPECT_EQ(lines[1], "Welcome");
     go("BackToMainButton", "Main");
+}
+
+// The chapter list scrolls wherever the pointer is over it, also beside the part buttons and
+// between the entries, by the wheel and by a drag, as the unit and lesson lists do.
+TEST_F(ShellScenesTest, TheVideoListScrollsFromAnyPointOfIt) {
+    go("YouTubeListButton", "YouTubeList");
+    auto* bar = t.scene().find("Slider_scrollbar")->get<Scrollbar>();
+    const Rect view = t.scene().find("ListView")->worldRect();
+    const Rect part = t.scene().find("0_0")->worldRect();
+    ASSERT_EQ(bar->value(), 1);
+    // Right of the entries: no button or heading there.
+    const Vec2 beside{(part.max().x + view.max().x) / 2, view.y + view.height / 2};
+
+    auto& in = t.backend().input();
+    in.position = beside;
+    in.wheel = -1;
+    t.runFrames(1);
+    in.wheel = 0;
+    EXPECT_LT(bar->value(), 1) << "the wheel";
+
+    go("BackToMainButton", "Main");
+    go("YouTubeListButton", "YouTubeList");
+    bar = t.scene().find("Slider_scrollbar")->get<Scrollbar>();
+    t.press(beside);
+    for (int i = 1; i <= 4; ++i) t.moveTo(beside + Vec2{0, 50.f * float(i)});
+    t.release(beside + Vec2{0, 200});
+    EXPECT_LT(bar->value(), 1) << "a drag";
 }
 
 }  // namespace
