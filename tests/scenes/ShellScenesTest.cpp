@@ -5,7 +5,10 @@
 
 #include "platform/device/Screen.h"
 #include "platform/scene/SceneManager.h"
+#include <set>
+
 #include "ebook/Ebook.h"
+#include "shell/MainMenuScreen.h"
 #include "platform/ui/Scrollbar.h"
 #include "scenes/SceneRegistry.h"
 #include "support/TestEngine.h"
@@ -152,6 +155,51 @@ TEST_F(ShellScenesTest, TheVideoListScrollsFromAnyPointOfIt) {
     for (int i = 1; i <= 4; ++i) t.moveTo(beside + Vec2{0, 50.f * float(i)});
     t.release(beside + Vec2{0, 200});
     EXPECT_LT(bar->value(), 1) << "a drag";
+}
+
+// A pack of many lesson folders and books: every menu button lies on the screen, whole, with
+// none over another, so each can be clicked. A short menu keeps its one column.
+TEST(MainMenuLayoutTest, EveryButtonOfABigPackIsOnTheScreen) {
+    const struct {
+        int lessons, books;
+        size_t columns;
+    } cases[] = {{1, 1, 1}, {6, 4, 1}, {8, 8, 2}, {20, 20, 4}};
+    for (const auto& c : cases) {
+        test::TestEngine t;
+        registerAppScenes();
+        for (int i = 0; i < c.lessons; ++i)
+            t.memory().addText((i == 0 ? std::string("xml") : "xml" + std::to_string(i)) + "/UnitsData.xml",
+                               "<Units><Unit><U_Name>One</U_Name></Unit></Units>");
+        for (int i = 0; i < c.books; ++i) t.memory().addTexture("ebook" + std::to_string(i) + "/pages/p_1.png", 60, 80);
+        ASSERT_TRUE(t.loadScene("Main"));
+        t.runFrames(1);
+        std::vector<Element*> buttons;
+        for (int i = 1; i <= c.lessons; ++i) buttons.push_back(t.scene().find("StartBton" + std::to_string(i)));
+        for (int i = 1; i <= c.books; ++i) buttons.push_back(t.scene().find("EBStartBton" + std::to_string(i)));
+        buttons.push_back(t.scene().find("YouTubeListButton"));
+        buttons.push_back(t.scene().find("CloseAppButton"));
+        std::set<float> columns;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            ASSERT_NE(buttons[i], nullptr) << i;
+            const Rect a = buttons[i]->worldRect();
+            columns.insert(a.x);
+            EXPECT_GE(a.x, 0) << buttons[i]->name;
+            EXPECT_GE(a.y, 0) << buttons[i]->name;
+            EXPECT_LE(a.max().x, 1440) << buttons[i]->name;
+            EXPECT_LE(a.max().y, 900 - 200) << buttons[i]->name;  // under the title
+            EXPECT_GE(a.height, 36) << buttons[i]->name;
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const Rect b = buttons[j]->worldRect();
+                EXPECT_TRUE(a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y)
+                    << buttons[i]->name << " and " << buttons[j]->name;
+            }
+        }
+        EXPECT_EQ(columns.size(), c.columns) << c.lessons << " + " << c.books;
+        // Hiding the container still hides every button.
+        auto* menu = t.scene().findComponent<MainMenuScreen>();
+        ASSERT_NE(menu, nullptr);
+        for (Element* b : buttons) EXPECT_TRUE(b->isChildOf(menu->BottonContaner.get())) << b->name;
+    }
 }
 
 }  // namespace
