@@ -28,9 +28,19 @@ struct LintCounts {
     int pictures = 0, sounds = 0, videos = 0;
 };
 
+// A lesson document that was read, and its steps as the player takes them.
+struct LintLesson {
+    std::string xmlFolder;
+    int unit = 0, lesson = 0;
+    int steps = 0;
+    // Well-formed, and the player's reader takes it: the lesson opens.
+    bool readable = false;
+};
+
 struct LintReport {
     std::vector<LintFinding> findings;
     LintCounts counts;
+    std::vector<LintLesson> lessons;
     // The pack has no catalogue, or its folder is missing: nothing could be read.
     bool unreadable = false;
 
@@ -51,6 +61,8 @@ struct LintReport {
 class PackLint {
 public:
     static LintReport run();
+    // One lesson of the catalogue in xmlFolder ("xml"), with the files it uses.
+    static LintReport runLesson(const std::string& xmlFolder, int unit, int lesson);
 };
 
 }  // namespace cb

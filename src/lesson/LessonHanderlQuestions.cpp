@@ -9,6 +9,7 @@
 #include "lesson/LessonText.h"
 #include "platform/media/AudioSource.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/BidiText.h"
 #include "platform/text/StringUtil.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
@@ -254,7 +255,9 @@ void LessonHanderl::ShowRightAnsInComplteCase() {
 }
 
 bool LessonHanderl::comapirAnswers(const std::string& str1, const std::string& str2) {
-    return removeExtraSpaces(toLower(str1)) == removeExtraSpaces(toLower(str2));
+    // Composed and decomposed spellings (another keyboard, another input method) are one answer.
+    auto normal = [](const std::string& s) { return removeExtraSpaces(BidiText::toNfc(toLower(BidiText::toNfc(s)))); };
+    return normal(str1) == normal(str2);
 }
 
 void LessonHanderl::ClickOnCheckMyAnswer() {

@@ -24,6 +24,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/DrawingOverlay.h"
 #include "scenes/SceneKit.h"
 #include "scenes/MediaControls.h"
 #include "scenes/Theme.h"
@@ -730,6 +731,11 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildQuestionRows(scene.create("QuestionRows"), *player);
     player->onStepPresented.AddPersistentListener([player, area, middle] { arrangeStep(*player, area, middle); });
     app->ConnectMainPanel = player->ConnectMainPanel;
+
+    // The drawing board lies over everything, so its root is made last; its pen button sits
+    // on the lesson canvas, at the top left under the title bar, beside the header.
+    drawingPenButton(lesson, buildDrawingOverlay(scene), {0, 1},
+                     {theme::margin + theme::drawPenWidth / 2, -(theme::lessonTitleBarHeight + 8 + theme::drawPenHeight / 2)});
 }
 
 }  // namespace cb

@@ -323,6 +323,15 @@ TEST_F(QuestionsTest, CompletionNormalisesCaseSpacesAndTabs) {
         {"accented capitals", "éléphant", "ÉLÉPHANT", true, "éléphant"},
         {"Cyrillic", "Кот", "кОТ", true, "Кот"},
         {"Greek, several answers", "ΣΟΦΙΑ_SBR_x", "σοφια", true, "σοφια"},
+        // The same letters composed and decomposed: another keyboard's spelling still matches.
+        {"decomposed accent typed", "caf\xc3\xa9", "cafe\xcc\x81", true, "caf\xc3\xa9"},
+        {"composed accent typed", "cafe\xcc\x81", "CAF\xc3\x89", true, "cafe\xcc\x81"},
+        {"Arabic hamza decomposed", "\xd8\xa3\xd8\xb3\xd8\xaf", "\xd8\xa7\xd9\x94\xd8\xb3\xd8\xaf", true,
+         "\xd8\xa3\xd8\xb3\xd8\xaf"},
+        {"Hebrew marks in another order", "\xd7\x91\xd6\xb8\xd6\xbc", "\xd7\x91\xd6\xbc\xd6\xb8", true,
+         "\xd7\x91\xd6\xb8\xd6\xbc"},
+        {"another Arabic word", "\xd8\xa3\xd8\xb3\xd8\xaf", "\xd8\xa7\xd8\xb3\xd8\xaf", false,
+         "\xd8\xa7\xd8\xb3\xd8\xaf"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -823,8 +823,14 @@ struct Renderer::Impl {
 
     // ---- text ----
 
-    CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style) {
-        TextKey key{line, face, size, int(style)};
+    // A piece of text drawn in one go: a whole plain line, or one shaped run of a line.
+    CachedText* textRun(const std::string& line, const std::string& face, int size, TextStyle style,
+                        const TextRun* shaped = nullptr) {
+        // Control characters never reach a line, so \x01 cannot clash with a plain line's text.
+        TextKey key{shaped ? "\x01" + std::string(shaped->rtl ? "R" : "L") + shaped->script + "\x01" + shaped->face +
+                                 "\x01" + line
+                           : line,
+                    face, size, int(style)};
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
@@ -833,10 +839,12 @@ struct Renderer::Impl {
         CachedText run;
         run.lastUsed = frame;
         FontLibrary& fonts = FontLibrary::instance();
-        auto* font = static_cast<TTF_Font*>(fonts.font(face, size, style));
+        auto* font = static_cast<TTF_Font*>(shaped ? fonts.shapedFont(*shaped, face, size, style)
+                                                   : fonts.font(face, size, style));
         if (font) {
             // White glyphs; the colour is applied when drawing so a colour change costs nothing.
             SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (shaped) FontLibrary::plain(font);
             if (s && textFormat != SDL_PIXELFORMAT_UNKNOWN && s->format->format != textFormat) {
                 SDL_Surface* converted = SDL_ConvertSurfaceFormat(s, textFormat, 0);
                 SDL_FreeSurface(s);
@@ -919,26 +927,34 @@ struct Renderer::Impl {
             if (truncate && cut(line)) continue;
             last = &line;
             if (line.text.empty()) continue;
-            CachedText* run = textRun(line.text, face, px, style);
-            if (!run) continue;
-            // Text pixels to local units: left edge x, top edge y from the box's top.
-            float x = r.x + line.x / k;
-            float yTop = r.y + r.height - line.y / k;
-            Paint p;
-            p.texture = run->texture;
-            p.pixels = run->pixels;
-            p.textureWidth = run->width;
-            p.textureHeight = run->height;
-            p.ink = run->ink;
-            p.source = {0, 0, float(run->width), float(run->height)};
-            p.color = color;
-            Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
-            drawQuad(snapped(m, lr), lr, p);
+            auto draw = [&](CachedText* run, float fromLeft, float down) {
+                if (!run) return;
+                // Text pixels to local units: left edge x, top edge y from the box's top.
+                float x = r.x + (line.x + fromLeft) / k;
+                float yTop = r.y + r.height - (line.y + down) / k;
+                Paint p;
+                p.texture = run->texture;
+                p.pixels = run->pixels;
+                p.textureWidth = run->width;
+                p.textureHeight = run->height;
+                p.ink = run->ink;
+                p.source = {0, 0, float(run->width), float(run->height)};
+                p.color = color;
+                Rect lr{x, yTop - float(run->height) / k, float(run->width) / k, float(run->height) / k};
+                drawQuad(snapped(m, lr), lr, p);
+            };
+            if (line.runs.empty()) {
+                draw(textRun(line.text, face, px, style), 0, 0);
+                continue;
+            }
+            for (const TextRun& piece : line.runs)
+                draw(textRun(piece.text, face, px, style, &piece), piece.x, piece.y);
         }
         if (caret && std::fmod(Time::unscaledTime(), 1.0) < 0.5) {
             float x, yTop;
             if (last) {
-                x = r.x + (last->x + last->width) / k;
+                // The end of what was typed: at the left of a right-to-left line.
+                x = r.x + (last->rtl ? last->x : last->x + last->width) / k;
                 yTop = r.y + r.height - last->y / k;
             } else {
                 TextBlock empty = fonts.layout(" ", face, px, style, 0, boxW, boxH, hAlign, vAlign, t.lineSpacing);

@@ -1,7 +1,11 @@
 #include "platform/backends/desktop/TextLayout.h"
 
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -10,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/core/Log.h"
+#include "platform/text/BidiText.h"
 
 #ifndef COURSEBOOK_DEFAULT_FONT
 #define COURSEBOOK_DEFAULT_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
@@ -63,6 +68,36 @@ std::string styledFace(const std::string& regular, TextStyle style) {
     return std::filesystem::exists(candidate, ec) ? candidate.string() : "";
 }
 
+// The code points of s with the byte offset where each begins (and the end).
+void codePoints(const std::string& s, std::vector<UChar32>& cps, std::vector<size_t>& offsets) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(s.data());
+    int32_t i = 0;
+    const int32_t n = int32_t(s.size());
+    while (i < n) {
+        offsets.push_back(size_t(i));
+        UChar32 c;
+        U8_NEXT(bytes, i, n, c);
+        cps.push_back(c < 0 ? 0xFFFD : c);
+    }
+    offsets.push_back(s.size());
+}
+
+// Characters that take the face of the text around them: spaces, marks that combine with the
+// letter before them, and invisible format characters (joiners, direction marks).
+bool followsNeighbours(UChar32 c) {
+    if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+    int8_t type = u_charType(c);
+    return type == U_NON_SPACING_MARK || type == U_ENCLOSING_MARK || type == U_FORMAT_CHAR ||
+           type == U_SPACE_SEPARATOR || type == U_COMBINING_SPACING_MARK;
+}
+
+TextLine plainLine(const std::string& text, float width) {
+    TextLine l;
+    l.text = text;
+    l.width = width;
+    return l;
+}
+
 }  // namespace
 
 std::string stripRichText(const std::string& text) {
@@ -97,6 +132,9 @@ struct FontLibrary::Impl {
     std::set<std::string> reported;
     std::unordered_map<LayoutKey, TextBlock, LayoutKeyHash> layouts;
     std::unordered_map<std::string, float> widths;  // "size/style/text" -> width
+    std::unordered_map<std::string, std::vector<TextRun>> runs;  // "dir/size/style/face/text"
+    std::unordered_map<uint32_t, std::string> fallbacks;       // code point -> face ("" = none)
+    bool fontconfigStarted = false;
 };
 
 FontLibrary& FontLibrary::instance() {
@@ -120,6 +158,7 @@ void FontLibrary::setDefaultFace(std::string path) {
     impl_->fonts.clear();
     impl_->layouts.clear();
     impl_->widths.clear();
+    impl_->runs.clear();
     path_ = std::move(path);
 }
 
@@ -149,10 +188,134 @@ float FontLibrary::measure(const std::string& line, const std::string& face, int
     if (it != impl_->widths.end()) return it->second;
     auto* f = static_cast<TTF_Font*>(font(face, pixelSize, style));
     int w = 0, h = 0;
-    if (f && TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) w = 0;
+    std::vector<TextRun> shaped = f ? runs(line, BidiText::isRightToLeft(line), face, pixelSize, style)
+                                    : std::vector<TextRun>{};
+    if (!shaped.empty()) {
+        w = int(std::lround(shaped.back().x + shaped.back().width));
+    } else if (f && TTF_SizeUTF8(f, line.c_str(), &w, &h) != 0) {
+        w = 0;
+    }
     if (impl_->widths.size() > 20000) impl_->widths.clear();
     impl_->widths[key] = float(w);
     return float(w);
+}
+
+void FontLibrary::plain(void* font) {
+    auto* f = static_cast<TTF_Font*>(font);
+    if (!f) return;
+    TTF_SetFontDirection(f, TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(f, "Zzzz");  // unknown: what a font starts with
+}
+
+void* FontLibrary::shapedFont(const TextRun& run, const std::string& face, int pixelSize, TextStyle style) {
+    auto* f = static_cast<TTF_Font*>(font(run.face.empty() ? face : run.face, pixelSize, style));
+    if (!f) return nullptr;
+    TTF_SetFontDirection(f, run.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+    if (run.script.size() != 4 || TTF_SetFontScriptName(f, run.script.c_str()) != 0) TTF_SetFontScriptName(f, "Zzzz");
+    return f;
+}
+
+std::string FontLibrary::fallbackFace(uint32_t codePoint) {
+    auto known = impl_->fallbacks.find(codePoint);
+    if (known != impl_->fallbacks.end()) return known->second;
+    std::string found;
+    if (!impl_->fontconfigStarted) impl_->fontconfigStarted = FcInit() == FcTrue;
+    if (impl_->fontconfigStarted) {
+        FcPattern* pattern = FcPatternCreate();
+        FcCharSet* wanted = FcCharSetCreate();
+        FcCharSetAddChar(wanted, codePoint);
+        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+        FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+        for (int i = 0; set && i < set->nfont && found.empty(); ++i) {
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch || !has) continue;
+            if (!FcCharSetHasChar(has, codePoint)) continue;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file) continue;
+            std::string path(reinterpret_cast<const char*>(file));
+            std::string ext = std::filesystem::path(path).extension().string();
+            if (ext == ".ttf" || ext == ".otf" || ext == ".ttc" || ext == ".TTF" || ext == ".OTF") found = path;
+        }
+        if (set) FcFontSetDestroy(set);
+        FcCharSetDestroy(wanted);
+        FcPatternDestroy(pattern);
+    }
+    if (impl_->fallbacks.size() > 20000) impl_->fallbacks.clear();
+    impl_->fallbacks[codePoint] = found;
+    return found;
+}
+
+std::vector<TextRun> FontLibrary::runs(const std::string& line, bool rtlParagraph, const std::string& face,
+                                       int pixelSize, TextStyle style) {
+    if (line.empty()) return {};
+    std::string key = std::string(rtlParagraph ? "R/" : "L/") + std::to_string(pixelSize) + '/' +
+                      std::to_string(int(style)) + '/' + face + '\0' + line;
+    auto cached = impl_->runs.find(key);
+    if (cached != impl_->runs.end()) return cached->second;
+
+    std::vector<TextRun> out;
+    auto* base = static_cast<TTF_Font*>(font(face, pixelSize, style));
+    if (!base) return out;
+    std::vector<UChar32> cps;
+    std::vector<size_t> offsets;
+    codePoints(line, cps, offsets);
+    // The face of each character: the line's own unless it lacks the glyph and another has it.
+    std::vector<std::string> faceOf(cps.size());
+    bool covered = true;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (followsNeighbours(cps[i]) || TTF_GlyphIsProvided32(base, Uint32(cps[i]))) continue;
+        faceOf[i] = fallbackFace(uint32_t(cps[i]));
+        if (!faceOf[i].empty()) covered = false;
+    }
+    if (covered && !BidiText::needsShaping(line)) {
+        impl_->runs.emplace(std::move(key), out);
+        return out;
+    }
+    // Neutral characters take the face of the character before them (at the start, after).
+    size_t lead = 0;
+    while (lead < cps.size() && followsNeighbours(cps[lead])) ++lead;
+    for (size_t i = 0; i < cps.size(); ++i)
+        if (followsNeighbours(cps[i])) faceOf[i] = i < lead ? (lead < cps.size() ? faceOf[lead] : "") : faceOf[i - 1];
+
+    const int baseAscent = TTF_FontAscent(base);
+    for (const BidiText::Run& r : BidiText::visualRuns(line, rtlParagraph)) {
+        // The run's pieces by face, in reading order, then in drawing order.
+        std::vector<TextRun> pieces;
+        size_t i = size_t(std::lower_bound(offsets.begin(), offsets.end() - 1, r.begin) - offsets.begin());
+        for (; i < cps.size() && offsets[i] < r.end; ++i) {
+            if (pieces.empty() || pieces.back().face != faceOf[i]) {
+                TextRun piece;
+                piece.rtl = r.rtl();
+                piece.script = r.script;
+                piece.face = faceOf[i];
+                pieces.push_back(std::move(piece));
+            }
+            pieces.back().text += line.substr(offsets[i], offsets[i + 1] - offsets[i]);
+        }
+        if (r.rtl()) std::reverse(pieces.begin(), pieces.end());
+        for (TextRun& piece : pieces) {
+            auto* f = static_cast<TTF_Font*>(shapedFont(piece, face, pixelSize, style));
+            int w = 0, h = 0;
+            if (f && TTF_SizeUTF8(f, piece.text.c_str(), &w, &h) != 0) w = 0;
+            if (f) piece.y = float(baseAscent - TTF_FontAscent(f));
+            plain(f);
+            piece.width = float(w);
+            out.push_back(std::move(piece));
+        }
+    }
+    float x = 0;
+    for (TextRun& run : out) {
+        run.x = x;
+        x += run.width;
+    }
+    if (impl_->runs.size() > 8000) impl_->runs.clear();
+    impl_->runs.emplace(std::move(key), out);
+    return out;
 }
 
 TextBlock FontLibrary::layout(const std::string& source, const std::string& face, int pixelSize, TextStyle style,
@@ -185,8 +348,9 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
         if (end == std::string::npos) end = text.size();
         std::string paragraph = text.substr(start, end - start);
         if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        const size_t paragraphFirstLine = lines.size();
         if (wrapWidth <= 0 || width(paragraph) <= wrapWidth) {
-            lines.push_back({paragraph, 0, 0, width(paragraph)});
+            lines.push_back(plainLine(paragraph, width(paragraph)));
         } else {
             // Greedy: as many words as fit; a word wider than the box is cut between characters.
             std::string current;
@@ -199,17 +363,17 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
                 if (width(candidate) <= wrapWidth) {
                     current = std::move(candidate);
                 } else if (!current.empty() && width(word) <= wrapWidth) {
-                    lines.push_back({current, 0, 0, width(current)});
+                    lines.push_back(plainLine(current, width(current)));
                     current = word;
                 } else {
                     // The word alone is wider than the box: cut it between code points.
-                    if (!current.empty()) lines.push_back({current, 0, 0, width(current)});
+                    if (!current.empty()) lines.push_back(plainLine(current, width(current)));
                     std::string piece;
                     for (size_t c = 0; c < word.size();) {
                         size_t n = codePointLength(word, c);
                         std::string next = piece + word.substr(c, n);
                         if (!piece.empty() && width(next) > wrapWidth) {
-                            lines.push_back({piece, 0, 0, width(piece)});
+                            lines.push_back(plainLine(piece, width(piece)));
                             piece = word.substr(c, n);
                         } else {
                             piece = std::move(next);
@@ -220,7 +384,18 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
                 }
                 i = wordEnd + 1;
             }
-            lines.push_back({current, 0, 0, width(current)});
+            lines.push_back(plainLine(current, width(current)));
+        }
+        // The first strong character decides the paragraph's direction; each line is then put
+        // in its visual order on its own (lines are broken in reading order first).
+        if (BidiText::needsShaping(paragraph)) {
+            const bool rtl = BidiText::isRightToLeft(paragraph);
+            for (size_t i = paragraphFirstLine; i < lines.size(); ++i) lines[i].rtl = rtl;
+        }
+        for (size_t i = paragraphFirstLine; i < lines.size(); ++i) {
+            TextLine& l = lines[i];
+            l.runs = runs(l.text, l.rtl, face, pixelSize, style);
+            if (!l.runs.empty()) l.width = l.runs.back().x + l.runs.back().width;
         }
         if (end == text.size()) break;
         start = end + 1;
@@ -230,7 +405,9 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
     float top = vAlign == 0 ? 0 : vAlign == 1 ? (boxHeight - block.height) / 2 : boxHeight - block.height;
     for (size_t i = 0; i < lines.size(); ++i) {
         TextLine& l = lines[i];
-        l.x = hAlign == 0 ? 0 : hAlign == 1 ? (boxWidth - l.width) / 2 : boxWidth - l.width;
+        // A right-to-left paragraph starts at the right: its start alignment is the right edge.
+        const int align = hAlign == 0 && l.rtl ? 2 : hAlign;
+        l.x = align == 0 ? 0 : align == 1 ? (boxWidth - l.width) / 2 : boxWidth - l.width;
         l.y = top + block.lineHeight * float(i);
     }
     block.lines = std::move(lines);

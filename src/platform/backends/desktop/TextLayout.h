@@ -11,12 +11,27 @@ namespace cb {
 // Font styles of a text label.
 enum class TextStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
+// A piece of a line shaped in one direction, script and face; drawn at the line's x + x.
+struct TextRun {
+    std::string text;    // in reading order; shaping puts a right-to-left run's glyphs right to left
+    float x = 0;         // left edge from the line's left edge
+    float width = 0;
+    float y = 0;         // down from the line's top, so that its baseline is the line's
+    bool rtl = false;
+    std::string script;  // ISO 15924 code for the shaper
+    std::string face;    // "" = the line's face
+};
+
 // One laid-out line of a text block, in text pixels from the block's top left.
 struct TextLine {
     std::string text;
     float x = 0;      // left edge after horizontal alignment
     float y = 0;      // top edge
     float width = 0;  // measured width
+    bool rtl = false;  // of a right-to-left paragraph: it reads, and its caret ends, at the left
+    // Empty for a plain left-to-right line in the line's face (drawn as one piece); else the
+    // runs in the order they are drawn from the left.
+    std::vector<TextRun> runs;
 };
 
 // A text block broken into lines and aligned inside a box.
@@ -56,6 +71,20 @@ public:
 
     // Width of one line in pixels (0 when the font is missing).
     float measure(const std::string& line, const std::string& face, int pixelSize, TextStyle style);
+
+    // The runs a line is drawn in (empty when it is plain left-to-right text the face covers).
+    // A right-to-left run is shaped right to left, every run with its script, and characters the
+    // face lacks come from a fallback face that has them.
+    std::vector<TextRun> runs(const std::string& line, bool rtlParagraph, const std::string& face, int pixelSize,
+                              TextStyle style);
+
+    // The font of a run, its shaping direction and script set; plain() puts a font back to the
+    // shaping SDL_ttf does by itself. Pointers are TTF_Font*.
+    void* shapedFont(const TextRun& run, const std::string& face, int pixelSize, TextStyle style);
+    static void plain(void* font);
+
+    // A face that has the character, found through fontconfig ("" when none does). Cached.
+    std::string fallbackFace(uint32_t codePoint);
 
     ~FontLibrary();
 
