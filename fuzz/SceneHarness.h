@@ -19,6 +19,7 @@
 #include "platform/resources/MemoryProvider.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
 #include "scenes/SceneRegistry.h"
 
@@ -39,6 +40,18 @@ public:
         pack_->addAudioClip("audio/rightAns.ogg", 0.1);
         pack_->addAudioClip("audio/wrongAns.ogg", 0.1);
         return *pack_;
+    }
+
+    // Ends an input: the scene and the pack are freed before the next, so that the input
+    // leaves nothing behind (and the fuzzer's leak check, run whenever an input allocates
+    // more than it frees, finds nothing to scan for).
+    void finish() {
+        engine_->loadScene("FuzzEmpty");
+        app = nullptr;
+        player = nullptr;
+        Resources::setProvider(nullptr);
+        pack_.reset();
+        Log::clear();
     }
 
     // Loads InterActive0 on the current pack and runs its first frames.
@@ -116,6 +129,7 @@ public:
 private:
     SceneHarness() {
         registerAppScenes();
+        SceneManager::registerScene("FuzzEmpty", [](Scene&) {});
         engine_ = createEngine({.contentDir = "", .headless = true, .echoLog = false});
         // The fuzzer's own output stays readable; the lines still go to the capture.
         // FUZZ_VERBOSE=1 shows them, to see what an input does.

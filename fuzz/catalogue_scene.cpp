@@ -17,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!h.pressSome(step)) break;
         h.frames(2);
     }
+    h.finish();
     return 0;
 }

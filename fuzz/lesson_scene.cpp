@@ -19,12 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     h.app->UnitButtonClicked(1);
     h.frames(1);
-    if (!h.app) return 0;
+    if (!h.app) return h.finish(), 0;
     h.app->LessonButtonClicked(1);
-    h.frames(3);
-    for (size_t step = 0; step < 16; ++step) {
+    h.frames(2);
+    // A frame after each press: the lesson's gate is one frame here.
+    for (size_t step = 0; step < 12; ++step) {
         if (!h.app || !h.pressSome(step, h.app->LessonCanavas.get())) break;
-        h.frames(2);
+        h.frames(1);
     }
+    h.finish();
     return 0;
 }

@@ -1,27 +1,33 @@
-// The video decoder on any bytes: open, read the facts, decode the first frames and the sound
-// track. Every frame it gives fills exactly the video's sides.
+// The video decoder on any bytes, read as the app reads a pack's video: from streams, through
+// the pack's video formats. Open, read the facts, decode the first frames and the sound track. Every
+// frame it gives fills exactly the video's sides, which stay within the caps.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzTarget.h"
-#include "MemoryFile.h"
 #include "platform/media/VideoDecoder.h"
+#include "platform/resources/ByteStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    cb::fuzz::MemoryFile file(data, size);
-    if (!file.ok()) return 0;
+    // Without an extension every video format of the pack is allowed (MP4, MOV, WebM, MKV).
+    const std::string name = "V_1_1";
+    auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
+    cb::StreamOpener opener = [bytes, name] { return std::make_unique<cb::ByteStream>(bytes, name); };
+
     std::string error;
-    (void)cb::probeVideo(file.path(), &error);
+    (void)cb::probeVideo(opener(), &error);
 
     cb::VideoDecoder decoder;
     error.clear();
-    if (!decoder.open(file.path(), &error)) {
+    if (!decoder.open(opener, &error)) {
         FUZZ_CHECK(!error.empty());
         return 0;
     }
     const cb::VideoInfo info = decoder.info();
     FUZZ_CHECK(info.width > 0 && info.height > 0);
+    FUZZ_CHECK(info.width <= cb::kMaxVideoSide && info.height <= cb::kMaxVideoSide);
     cb::RgbaFrame frame;
     for (int i = 0; i < 8 && decoder.nextFrame(frame); ++i)
         FUZZ_CHECK(frame.pixels.size() == size_t(frame.width) * size_t(frame.height) * 4);

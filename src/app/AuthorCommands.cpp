@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/PackLint.h"
+#include "app/PackRenderer.h"
 #include "platform/core/Log.h"
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
@@ -124,14 +125,101 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
     return kLintClean;
 }
 
+std::string renderUsage() {
+    return "usage: coursebook render [--content DIR] --out DIR [--unit U] [--lesson L] [--window WxH]\n"
+           "  --content DIR    content pack to draw (default: the bundled content/ folder)\n"
+           "  --out DIR        where the pictures and index.html go: DIR/unitU/lessonL/step-NN.png\n"
+           "  --unit U         only the lessons of unit U\n"
+           "  --lesson L       only lesson L (of unit U, or of every unit)\n"
+           "  --window WxH     screen size in pixels (default: 1440x900)\n";
+}
+
+std::optional<int> positive(const std::string& s, int max) {
+    int v = 0;
+    size_t used = 0;
+    try {
+        v = std::stoi(s, &used);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (used != s.size() || v < 1 || v > max) return std::nullopt;
+    return v;
+}
+
+int render(const std::vector<std::string>& args, const std::string& executable, std::ostream& out, std::ostream& err) {
+    Words w{args};
+    std::string content;
+    RenderOptions o;
+    auto bad = [&](const std::string& why) {
+        err << "coursebook render: " << why << '\n' << renderUsage();
+        return kUsageExitCode;
+    };
+    for (; w.more(); ++w.i) {
+        std::optional<std::string> inl;
+        const std::string arg = w.option(inl);
+        if (arg == "--help" || arg == "-h") {
+            out << renderUsage();
+            return 0;
+        }
+        if (arg != "--content" && arg != "--out" && arg != "--unit" && arg != "--lesson" && arg != "--window")
+            return bad("unknown option '" + args[w.i] + "'");
+        auto v = w.value(inl);
+        if (!v) return bad(arg + " needs a value");
+        if (arg == "--content") {
+            content = *v;
+        } else if (arg == "--out") {
+            o.outDir = *v;
+        } else if (arg == "--unit" || arg == "--lesson") {
+            auto n = positive(*v, 100000);
+            if (!n) return bad(arg + " must be a number from 1, not '" + *v + "'");
+            (arg == "--unit" ? o.unit : o.lesson) = *n;
+        } else {
+            auto x = v->find('x');
+            std::optional<int> width, height;
+            if (x != std::string::npos) {
+                width = positive(v->substr(0, x), 16384);
+                height = positive(v->substr(x + 1), 16384);
+            }
+            if (!width || !height) return bad("--window must be WIDTHxHEIGHT in pixels (like 1280x800), not '" + *v + "'");
+            o.width = *width;
+            o.height = *height;
+        }
+    }
+    if (o.outDir.empty()) return bad("--out DIR is needed");
+    std::string why;
+    o.contentDir = contentFolder(content, executable, &why);
+    if (o.contentDir.empty()) {
+        err << "coursebook render: " << why << '\n';
+        return kLintUnreadable;
+    }
+
+    LintReport report;
+    RenderResult result;
+    {
+        QuietLog quiet;
+        Resources::setProvider(std::make_shared<DirectoryProvider>(o.contentDir));
+        report = PackLint::run();
+        Resources::setProvider(nullptr);
+        result = PackRenderer::run(o, report, [&](const std::string& line) { err << line << '\n' << std::flush; });
+    }
+    if (!result.error.empty()) {
+        err << "coursebook render: " << result.error << '\n';
+        return 1;
+    }
+    out << "wrote " << result.pictures << " pictures of " << result.steps << " steps and "
+        << (std::filesystem::path(o.outDir) / "index.html").string() << '\n';
+    return 0;
+}
+
 }  // namespace
 
-bool isAuthorCommand(const std::string& word) { return word == "lint"; }
+bool isAuthorCommand(const std::string& word) { return word == "lint" || word == "render"; }
 
 int runAuthorCommand(const std::vector<std::string>& args, const std::string& executable, std::ostream& out,
                      std::ostream& err) {
     if (args.empty()) return kUsageExitCode;
     if (args[0] == "lint") return lint(args, executable, out, err);
+    if (args[0] == "render") return render(args, executable, out, err);
     return kUsageExitCode;
 }
 

@@ -364,6 +364,9 @@ private:
             return;
         }
         ++r_.counts.lessons;
+        const size_t lessonIndex = r_.lessons.size();
+        r_.lessons.push_back({xmlFolder, u, l, 0});
+        const int stepsBefore = r_.counts.steps;
         Where at{"", 0, u, l, 0, 0, xmlFolder};
         auto doc = parse(paths.document(xmlFolder), &file, at);
         at.file = file;
@@ -485,6 +488,7 @@ private:
                 lintStep(paths, xmlFolder, file, type, p, int(i) + 1, steps[i], used);
         }
 
+        r_.lessons[lessonIndex].steps = r_.counts.steps - stepsBefore;
         // A fault of the reader that no rule above explains still keeps the lesson from opening.
         if (!readerFault.empty() && size_t(r_.errors()) == errorsBefore)
             add(at, Level::Error, "the player cannot read the lesson: " + readerFault);

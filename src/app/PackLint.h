@@ -28,9 +28,17 @@ struct LintCounts {
     int pictures = 0, sounds = 0, videos = 0;
 };
 
+// A lesson document that was read, and its steps as the player takes them.
+struct LintLesson {
+    std::string xmlFolder;
+    int unit = 0, lesson = 0;
+    int steps = 0;
+};
+
 struct LintReport {
     std::vector<LintFinding> findings;
     LintCounts counts;
+    std::vector<LintLesson> lessons;
     // The pack has no catalogue, or its folder is missing: nothing could be read.
     bool unreadable = false;
 

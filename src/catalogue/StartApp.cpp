@@ -68,6 +68,34 @@ void StartApp::writeState(Json& out) const {
     out["CurrntNumberofFrameWaitttingAfterLessonLoaded"] = CurrntNumberofFrameWaitttingAfterLessonLoaded;
 }
 
+std::optional<std::string> StartApp::checkInvariants() const {
+    auto n = [](auto v) { return std::to_string(v); };
+    if (CurrentApplicationCase < 0 || CurrentApplicationCase > 2)
+        return "CurrentApplicationCase " + n(CurrentApplicationCase) + " is no screen (0, 1 or 2)";
+    if (CountOfUnit < 0 || size_t(CountOfUnit) != unitsNameArray.size() ||
+        size_t(CountOfUnit) != LessonsName2D_List.size())
+        return "CountOfUnit " + n(CountOfUnit) + " but " + n(unitsNameArray.size()) + " unit names and " +
+               n(LessonsName2D_List.size()) + " lesson lists";
+    for (size_t i = 0; i < LessonsName2D_List.size(); ++i)
+        if (LessonsName2D_List[i].empty()) return "unit " + n(i + 1) + " has no lesson name";
+    if (!UnitsButtonsArray.empty() && UnitsButtonsArray.size() != size_t(CountOfUnit))
+        return n(UnitsButtonsArray.size()) + " unit buttons for " + n(CountOfUnit) + " units";
+    if (CurrentSelectedUnitID < 0 || CurrentSelectedUnitID > CountOfUnit)
+        return "CurrentSelectedUnitID " + n(CurrentSelectedUnitID) + " is outside 0 to " + n(CountOfUnit);
+    // A unit click keeps the lesson of the unit before until a lesson is chosen: the lesson
+    // number means something while a lesson is open.
+    if (CurrentApplicationCase == 2) {
+        const int32_t lessons =
+            CurrentSelectedUnitID > 0 ? int32_t(LessonsName2D_List[size_t(CurrentSelectedUnitID - 1)].size()) : 0;
+        if (CurrentSelectedLessonID < 1 || CurrentSelectedLessonID > lessons)
+            return "a lesson is open but CurrentSelectedLessonID " + n(CurrentSelectedLessonID) +
+                   " is outside 1 to " + n(lessons) + " (unit " + n(CurrentSelectedUnitID) + ")";
+    }
+    if (CurrntNumberofFrameWaitttingAfterLessonLoaded < 0)
+        return "CurrntNumberofFrameWaitttingAfterLessonLoaded is " + n(CurrntNumberofFrameWaitttingAfterLessonLoaded);
+    return std::nullopt;
+}
+
 int32_t StartApp::openUnitLessonCount() const {
     if (CurrentSelectedUnitID < 1 || CurrentSelectedUnitID > int32_t(LessonsButtons2DimList.size())) return 0;
     return int32_t(LessonsButtons2DimList[size_t(CurrentSelectedUnitID - 1)].size());

@@ -109,6 +109,8 @@ public:
 
     // Settings, the catalogue read and the screen and selection state, under the field names.
     void writeState(Json& out) const override;
+    // The catalogue's lists agree with CountOfUnit and the selection and screen state stay inside them.
+    std::optional<std::string> checkInvariants() const override;
 
     // Lesson count of the open unit (its lesson buttons); 0 when no unit is open.
     int32_t openUnitLessonCount() const;

@@ -10,6 +10,7 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
+#include "scenes/DrawingOverlay.h"
 #include "scenes/MediaControls.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
@@ -199,6 +200,11 @@ void buildEBookScene(Scene& scene, int number) {
     Button* next = button(canvas, "NextPageButton", ">", {1, 0.5f}, {-theme::margin - 36, 0}, {72, 160},
                           theme::ebookTurnButton, theme::barText, theme::ebookTurnFont);
     next->onClick.AddPersistentListener([book] { book->NextPage(); });
+
+    // The drawing board lies over everything, so its root is made last; its pen button sits
+    // on the top bar, left of the page-number field.
+    drawingPenButton(bar, buildDrawingOverlay(scene), {1, 0.5f},
+                     {-theme::margin - 220 - 16 - theme::drawPenWidth / 2, 0});
 
     auto* direction = reader->add<BookDirection>();
     direction->book = book;

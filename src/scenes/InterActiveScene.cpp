@@ -24,6 +24,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UILine.h"
 #include "platform/ui/VerticalLayoutGroup.h"
+#include "scenes/DrawingOverlay.h"
 #include "scenes/SceneKit.h"
 #include "scenes/MediaControls.h"
 #include "scenes/Theme.h"
@@ -778,6 +779,13 @@ void buildInterActiveScene(Scene& scene, int number) {
         if (Element* e = scene.find(name, true))
             for (Text* t : e->findAllInChildren<Text>(true)) direction->captions.emplace_back(t);
     app->ConnectMainPanel = player->ConnectMainPanel;
+
+    // The drawing board lies over everything, so its root is made last; its pen button sits
+    // on the lesson canvas, at the top left under the title bar, beside the header.
+    Button* pen = drawingPenButton(lesson, buildDrawingOverlay(scene), {0, 1},
+                     {theme::margin + theme::drawPenWidth / 2, -(theme::lessonTitleBarHeight + 8 + theme::drawPenHeight / 2)});
+    // Right to left it sits at the top right, where the answer signs leave room.
+    direction->mirrored.emplace_back(&pen->go());
 }
 
 }  // namespace cb

@@ -149,3 +149,22 @@ inline constexpr float mediaBarHeight = 76;
 // The lesson's video area: a 4:3 display over a row of controls, as high as the picture.
 inline constexpr float videoWidth = 640;
 }  // namespace cb::theme
+
+// --- the drawing board ---
+namespace cb::theme {
+inline constexpr Color drawToolBar = Color::rgba8(38, 70, 83);
+inline constexpr Color drawModeButton = Color::rgba8(64, 104, 120);
+inline constexpr Color drawModeSelected = Color::rgba8(233, 196, 106);
+inline constexpr Color drawModeIcon = Color::rgba8(255, 255, 255);
+inline constexpr Color drawModeIconSelected = Color::rgba8(33, 37, 41);
+inline constexpr Color drawDeleteButton = Color::rgba8(231, 111, 81);
+inline constexpr Color drawPenButton = Color::rgba8(42, 157, 143);
+inline constexpr Color drawScrollTrack = Color::rgba8(255, 255, 255, 90);
+inline constexpr Color drawScrollHandle = Color::rgba8(233, 196, 106);
+inline constexpr int drawCaptionFont = 16;
+inline constexpr int drawIconFont = 24;
+inline constexpr float drawToolBarHeight = 112;  // at most 120
+inline constexpr float drawModeSize = 52;
+inline constexpr float drawPenWidth = 120;
+inline constexpr float drawPenHeight = 52;
+}  // namespace cb::theme

@@ -106,4 +106,20 @@ TEST_F(AuthorCommandsTest, LintOfAPackThatCannotBeReadExitsWith2) {
     EXPECT_EQ(run({"lint", "--bogus"}).status, 2);
 }
 
+TEST_F(AuthorCommandsTest, RenderWritesTheStepsTheSheetAndAProgressLine) {
+    lesson("TF", "YES", "    <Text2>u</Text2><TextAnimation2>a</TextAnimation2><Ans2>NO</Ans2>\n");
+    const std::string out = (dir / "shots").string();
+    auto r = run({"render", "--content", pack(), "--out", out, "--window", "320x200"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "rendered 2 of 2 steps\n");
+    EXPECT_EQ(r.out, "wrote 2 pictures of 2 steps and " + out + "/index.html\n");
+    EXPECT_TRUE(fs::exists(dir / "shots/unit1/lesson1/step-01.png"));
+    EXPECT_TRUE(fs::exists(dir / "shots/unit1/lesson1/step-02.png"));
+    EXPECT_TRUE(fs::exists(dir / "shots/index.html"));
+
+    EXPECT_EQ(run({"render", "--content", pack()}).status, 2);
+    EXPECT_EQ(run({"render", "--out", out, "--unit", "0"}).status, 2);
+    EXPECT_EQ(run({"render", "--out", out, "--window", "big"}).status, 2);
+}
+
 }  // namespace

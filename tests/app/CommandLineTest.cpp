@@ -45,6 +45,15 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.seed, 4294967295u);
 }
 
+TEST(CommandLine, MonkeyTakesANumberOfActions) {
+    EXPECT_EQ(parseCommandLine({}).options.monkeyActions, 0u);
+    for (auto args : {std::vector<std::string>{"--monkey", "1000000"}, std::vector<std::string>{"--monkey=1000000"}}) {
+        auto r = parseCommandLine(args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.monkeyActions, 1000000u);
+    }
+}
+
 TEST(CommandLine, ValuesAfterEqualsAndLastOneWins) {
     auto r = parseCommandLine({"--fps=24", "--scene=A", "--scene", "B", "--window=640x480", "--platform=desktop"});
     ASSERT_TRUE(r.ok) << r.error;
@@ -95,6 +104,13 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         {{"--script"}, "--script needs a script file"},
         {{"--dump"}, "--dump needs a file to write"},
         {{"--screenshot"}, "--screenshot needs a file to write"},
+        {{"--monkey"}, "--monkey needs a number of actions"},
+        {{"--monkey", "0"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '0'"},
+        {{"--monkey", "-2"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '-2'"},
+        {{"--monkey", "1e6"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '1e6'"},
+        {{"--monkey", "1000000000001"},
+         "--monkey must be a whole number of actions from 1 to 1000000000000, not '1000000000001'"},
+        {{"--monkey", "5", "--script", "a.script"}, "--script and --monkey cannot be used together"},
     };
     for (auto& c : cases) {
         auto r = parseCommandLine(c.args);

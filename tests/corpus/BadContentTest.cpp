@@ -34,18 +34,16 @@ namespace {
 // What the app does with the pack as a whole.
 enum class Outcome {
     LessonRuns,        // the lesson opens and runs to its last step
-    LessonRefused,     // the lesson does not open ("No file not Found.."); the lists stay usable
+    LessonRefused,     // the lesson does not open ("No file not Found.."); the next one does
+    UnitRefused,       // no lesson of the unit opens; the lesson list stays
     CatalogueRefused,  // the catalogue is not read; no unit is shown
 };
 
 struct BadCase {
     const char* name;
     Outcome outcome;
-    // The one line about the spoiled file, or "" when the case writes none. A line ending in
-    // "..." is a prefix: the rest is the decoder's own reason.
+    // The one line about the spoiled file, or "" when the case writes none.
     std::string line;
-    // Set while the case needs a mend that is not in yet; the case is then skipped with it.
-    const char* waitsFor = nullptr;
 };
 
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
@@ -72,18 +70,27 @@ std::string notRead(const std::string& file, const std::string& why) {
     return "Resources: \"" + file + "\" is not read: " + why;
 }
 const std::string kOutside = "it leads outside the pack";
+const std::string kNotPng = ".png: not a PNG picture";
 const std::string kHls = ": not a sound file of an allowed format (its content is hls)";
 
 const BadCase kCases[] = {
     // Pictures past the caps, or of no size.
-    {"png-huge", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"bmp-huge-header", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ..."},
-    {"jpeg-huge", Outcome::LessonRuns, kDecode + kPicture + ".jpg: ..."},
-    {"png-zero-width", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"bmp-zero-height", Outcome::LessonRuns, kDecode + kPicture + ".bmp: ..."},
-    {"png-truncated-chunk", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"svg-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"gif-as-png", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
+    {"png-huge", Outcome::LessonRuns,
+     kDecode + kPicture + ".png: 24000 x 24000 pixels, past the limit of 16384 pixels a side"},
+    {"bmp-huge-header", Outcome::LessonRuns,
+     kDecode + kPicture + ".bmp: 30000 x 30000 pixels, past the limit of 16384 pixels a side"},
+    {"jpeg-huge", Outcome::LessonRuns,
+     kDecode + kPicture + ".jpg: 40000 x 40000 pixels, past the limit of 16384 pixels a side"},
+    {"png-zero-width", Outcome::LessonRuns,
+     kDecode + kPicture + ".png: 0 x 16 pixels, an empty picture"},
+    {"bmp-zero-height", Outcome::LessonRuns,
+     kDecode + kPicture + ".bmp: 16 x 0 pixels, an empty picture"},
+    {"png-truncated-chunk", Outcome::LessonRuns,
+     kDecode + kPicture + ".png: broken PNG (the file ends inside its data)"},
+    {"svg-as-png", Outcome::LessonRuns,
+     kDecode + kPicture + kNotPng},
+    {"gif-as-png", Outcome::LessonRuns,
+     kDecode + kPicture + kNotPng},
     // Sounds.
     {"flac-bomb", Outcome::LessonRuns,
      kDecode + kNarration + ".flac: it is longer than the cap of 30.0 minutes (it states 120.0 minutes)"},
@@ -95,7 +102,7 @@ const BadCase kCases[] = {
     {"link-narration-outside", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
     {"link-lesson-document-outside", Outcome::LessonRefused, notRead(kLesson + "data.xml", kOutside)},
     {"link-lesson-folder-outside", Outcome::LessonRefused, notRead("xml/units/unit1/lesson1", kOutside)},
-    {"link-units-folder-outside", Outcome::LessonRefused, notRead("xml/units", kOutside)},
+    {"link-units-folder-outside", Outcome::UnitRefused, notRead("xml/units", kOutside)},
     {"link-catalogue-outside", Outcome::CatalogueRefused, notRead("xml/UnitsData.xml", kOutside)},
     {"link-picture-etc-passwd", Outcome::LessonRuns, notRead(kPicture + ".png", kOutside)},
     {"link-narration-proc-environ", Outcome::LessonRuns, notRead(kNarration + ".wav", kOutside)},
@@ -104,11 +111,15 @@ const BadCase kCases[] = {
     {"directory-as-picture", Outcome::LessonRuns, notRead(kPicture + ".png", "it is a folder")},
     {"dangling-link-picture", Outcome::LessonRuns, notRead(kPicture + ".png", "it is a link to nothing")},
     {"link-inside-pack", Outcome::LessonRuns, ""},
-    // The ordinary faults. A picture's line ends in the decoder's own reason.
-    {"picture-truncated", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"picture-zero-bytes", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"picture-garbage", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
-    {"picture-is-a-sound", Outcome::LessonRuns, kDecode + kPicture + ".png: ..."},
+    // The ordinary faults.
+    {"picture-truncated", Outcome::LessonRuns,
+     kDecode + kPicture + ".png: broken PNG (the file ends inside its data)"},
+    {"picture-zero-bytes", Outcome::LessonRuns,
+     kDecode + kPicture + ".png: empty"},
+    {"picture-garbage", Outcome::LessonRuns,
+     kDecode + kPicture + kNotPng},
+    {"picture-is-a-sound", Outcome::LessonRuns,
+     kDecode + kPicture + kNotPng},
     // Root reads a file of mode 000 all the same; anyone else gets the line (see below).
     {"picture-chmod-000", Outcome::LessonRuns, kDecode + kPicture + ".png: cannot read the file"},
     {"narration-truncated", Outcome::LessonRuns,
@@ -130,12 +141,6 @@ const BadCase kCases[] = {
     {"catalogue-huge-unit", Outcome::LessonRuns, "Unit 1 has more than 1000 lessons; only the first 1000 are read"},
     {"unicode-and-spaces", Outcome::LessonRuns, ""},
 };
-
-bool matches(const std::string& line, const std::string& expected) {
-    if (expected.size() >= 3 && expected.ends_with("..."))
-        return line.starts_with(expected.substr(0, expected.size() - 3));
-    return line == expected;
-}
 
 // Runs a command; its standard output, and false when it failed.
 bool run(const std::string& command, std::string& out) {
@@ -245,8 +250,6 @@ TEST(BadContentCorpus, TheTableCoversEveryCaseOfTheGenerator) {
 
 TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
     const BadCase& c = GetParam();
-    // COURSEBOOK_CORPUS_ALL=1 runs the waiting cases too, to try a mend.
-    if (c.waitsFor && !std::getenv("COURSEBOOK_CORPUS_ALL")) GTEST_SKIP() << "waits for " << c.waitsFor;
 
     const fs::path pack = generate(c.name);
     ASSERT_FALSE(pack.empty());
@@ -284,10 +287,17 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
         ASSERT_FALSE(app->LessonsButtons2DimList[0].empty());
         t->clickButton(&app->LessonsButtons2DimList[0][0]->go());
         t->runFrames(2);
-        if (c.outcome == Outcome::LessonRefused) {
+        if (c.outcome == Outcome::LessonRefused || c.outcome == Outcome::UnitRefused) {
             EXPECT_EQ(count(kNoLesson), 1);
-            // Still on the lesson list, which still works: the second lesson opens.
-            EXPECT_NE(app->CurrentApplicationCase, 2);
+            // Still on the lesson list, which still works: the second lesson opens, unless
+            // the folder of every lesson is refused.
+            EXPECT_EQ(app->CurrentApplicationCase, 1);
+            ASSERT_GE(app->LessonsButtons2DimList[0].size(), 2u);
+            t->clickButton(&app->LessonsButtons2DimList[0][1]->go());
+            t->runFrames(2);
+            const bool unitRefused = c.outcome == Outcome::UnitRefused;
+            EXPECT_EQ(count(kNoLesson), unitRefused ? 2 : 1);
+            EXPECT_EQ(app->CurrentApplicationCase, unitRefused ? 1 : 2);
         } else {
             EXPECT_EQ(count(kNoLesson), 0);
             ASSERT_EQ(app->CurrentApplicationCase, 2);
@@ -323,12 +333,11 @@ TEST_P(BadContentTest, RunsTheLessonLogsTheBadFileOnceAndStaysInThePack) {
             EXPECT_TRUE(naming.empty()) << naming.front();
         } else {
             ASSERT_EQ(naming.size(), 1u) << (naming.empty() ? "no line names " + resource : naming[1]);
-            EXPECT_TRUE(matches(naming[0], expected)) << naming[0] << "\nexpected: " << expected;
+            EXPECT_EQ(naming[0], expected);
         }
     } else if (!expected.empty()) {
         auto all = lines();
-        EXPECT_EQ(std::count_if(all.begin(), all.end(), [&](const std::string& l) { return matches(l, expected); }), 1)
-            << expected;
+        EXPECT_EQ(std::count(all.begin(), all.end(), expected), 1) << expected;
     }
 
     // Nothing outside the pack was opened: by the provider's record, every file it opened
