@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 #include <map>
 
 #include "app/ElementDump.h"
@@ -289,15 +291,17 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 // about as wide. Skipped without pango-view.
 // The ink profile, left to right, of a text laid out by pango-view in DejaVu Sans at px pixels.
 std::optional<Ink> pangoInk(const std::string& text, int px, bool bold, const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "coursebook-rtl-scene";
+    const auto dir = std::filesystem::temp_directory_path() / ("coursebook-rtl-scene-" + std::to_string(getpid()));  // tests run side by side
     std::filesystem::create_directories(dir);
     const auto textFile = dir / (name + ".txt"), png = dir / (name + ".png");
     std::ofstream(textFile) << text;
     const std::string face = bold ? "DejaVu Sans Bold " : "DejaVu Sans ";
     const std::string cmd = "pango-view -q --dpi=72 --margin=10 --hinting=full --font='" + face + std::to_string(px) +
                             "px' --output='" + png.string() + "' '" + textFile.string() + "'";
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    auto img = decodeImageFile(png.string());
+    const bool drawn = std::system(cmd.c_str()) == 0;
+    auto img = drawn ? decodeImageFile(png.string()) : std::nullopt;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
     if (!img) return std::nullopt;
     return inkIn(*img, Rect{0, 0, float(img->width), float(img->height)}, false);
 }
