@@ -164,6 +164,14 @@ public:
         lintTemplates();
     }
 
+    void runLesson(const std::string& xmlFolder, int u, int l) {
+        if (!provider_) {
+            r_.unreadable = true;
+            return;
+        }
+        lintLesson(xmlFolder, u, l, {Resources::resolve(Kind::Text, xmlFolder + "/UnitsData"), 0, u, l, 0, 0, xmlFolder});
+    }
+
 private:
     void add(const Where& w, Level level, const std::string& message) {
         const std::string key = w.file + "\n" + std::to_string(w.line) + "\n" + message;
@@ -489,6 +497,7 @@ private:
         }
 
         r_.lessons[lessonIndex].steps = r_.counts.steps - stepsBefore;
+        r_.lessons[lessonIndex].readable = readerFault.empty();
         // A fault of the reader that no rule above explains still keeps the lesson from opening.
         if (!readerFault.empty() && size_t(r_.errors()) == errorsBefore)
             add(at, Level::Error, "the player cannot read the lesson: " + readerFault);
@@ -719,6 +728,19 @@ private:
 };
 
 }  // namespace
+
+LintReport PackLint::runLesson(const std::string& xmlFolder, int unit, int lesson) {
+    LintReport report;
+    try {
+        Linter(report).runLesson(xmlFolder, unit, lesson);
+    } catch (const std::exception& e) {
+        LintFinding f;
+        f.file = ".";
+        f.message = std::string("the check stopped: ") + e.what();
+        report.findings.push_back(std::move(f));
+    }
+    return report;
+}
 
 LintReport PackLint::run() {
     LintReport report;

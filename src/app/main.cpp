@@ -8,7 +8,9 @@
 #include "app/AuthorCommands.h"
 #include "app/AutomationRunner.h"
 #include "app/CommandLine.h"
+#include "app/ContentLookup.h"
 #include "app/ElementDump.h"
+#include "app/LessonWatcher.h"
 #include "app/Monkey.h"
 #include "app/PresenterKeys.h"
 #include "app/ProcessMemory.h"
@@ -72,12 +74,26 @@ int run(int argc, char** argv) {
     }
 
     std::error_code ec;
+    std::shared_ptr<cb::ResourceProvider> pack;
+    std::string packOrigin = "--content";
+    std::vector<std::string> passedOver;
     if (o.contentDir.empty()) {
-        o.contentDir = cb::findBundledContent(cb::executablePath(argv[0]), fs::current_path(ec).string());
-        if (o.contentDir.empty())
-            return usageError("no content/ folder next to the program or in the working directory; give one with --content DIR");
-    } else if (!fs::is_directory(o.contentDir, ec)) {
+        auto choice = cb::findContentPack(cb::ContentEnvironment::fromProcess(argv[0]), &passedOver);
+        if (!choice)
+            return usageError("no content pack with a catalogue (xml/UnitsData) was found in the places --help lists; "
+                              "give one with --content DIR");
+        o.contentDir = choice->where.path;
+        packOrigin = choice->where.origin;
+        pack = std::move(choice->pack);
+    } else if (!fs::is_directory(o.contentDir, ec) && !fs::is_regular_file(o.contentDir, ec)) {
         return usageError("the content folder " + o.contentDir + " does not exist");
+    } else {
+        std::string why;
+        pack = cb::openPack(o.contentDir, &why);
+        if (!pack) {
+            std::cerr << "coursebook: " << why << '\n';
+            return 1;
+        }
     }
 
     if (!cb::SceneManager::exists(o.scene)) {
@@ -89,6 +105,7 @@ int run(int argc, char** argv) {
     std::unique_ptr<cb::Engine> engine;
     try {
         engine = cb::createEngine({.contentDir = o.contentDir,
+                                   .pack = pack,
                                    .headless = o.headless,
                                    .fps = o.fps,
                                    .width = o.width,
@@ -102,6 +119,10 @@ int run(int argc, char** argv) {
         return 1;
     }
     engine->addSystem(std::make_shared<cb::PresenterKeys>());
+    if (o.watch) engine->addSystem(std::make_shared<cb::LessonWatcher>(o.contentDir));
+    for (auto& line : passedOver)
+        if (line.find(": not there") == std::string::npos) cb::Log::debug("Content pack passed over: " + line);
+    cb::Log::debug("Content pack: " + o.contentDir + " (" + packOrigin + ")");
     engine->loadScene(o.scene);
 
     int rc = 0;
