@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "app/CommandLine.h"
+#include "app/ContentLookup.h"
 #include "app/PackLint.h"
 #include "app/PackRenderer.h"
 #include "platform/core/Log.h"
-#include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
 
 namespace cb {
@@ -48,19 +48,27 @@ struct Words {
     }
 };
 
-// The pack folder asked for, or the bundled one; "" with *error when there is none.
+// The pack asked for (a folder or a .zip file), or the one the app would find; "" with *error
+// when there is none.
 std::string contentFolder(const std::string& asked, const std::string& executable, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (asked.empty()) {
-        std::string found = findBundledContent(executable, fs::current_path(ec).string());
-        if (found.empty()) *error = "no content/ folder next to the program or in the working directory; give one with --content DIR";
-        return found;
+        ContentEnvironment env = ContentEnvironment::fromProcess(nullptr);
+        env.executablePath = executable;
+        auto found = findContentPack(env);
+        if (!found) {
+            *error = "no content pack with a catalogue (xml/UnitsData) was found in the places coursebook --help "
+                     "lists; give one with --content DIR";
+            return {};
+        }
+        return found->where.path;
     }
-    if (!fs::is_directory(asked, ec)) {
+    if (!fs::is_directory(asked, ec) && !fs::is_regular_file(asked, ec)) {
         *error = "the content folder " + asked + " does not exist";
         return {};
     }
+    if (!openPack(asked, error)) return {};  // a zip that cannot be read
     return asked;
 }
 
@@ -108,7 +116,7 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
     LintReport report;
     {
         QuietLog quiet;
-        Resources::setProvider(std::make_shared<DirectoryProvider>(folder));
+        Resources::setProvider(openPack(folder));
         report = PackLint::run();
         Resources::setProvider(nullptr);
     }
@@ -197,7 +205,7 @@ int render(const std::vector<std::string>& args, const std::string& executable, 
     RenderResult result;
     {
         QuietLog quiet;
-        Resources::setProvider(std::make_shared<DirectoryProvider>(o.contentDir));
+        Resources::setProvider(openPack(o.contentDir));
         report = PackLint::run();
         Resources::setProvider(nullptr);
         result = PackRenderer::run(o, report, [&](const std::string& line) { err << line << '\n' << std::flush; });
