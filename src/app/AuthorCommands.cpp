@@ -48,28 +48,30 @@ struct Words {
     }
 };
 
-// The pack asked for (a folder or a .zip file), or the one the app would find; "" with *error
-// when there is none.
-std::string contentFolder(const std::string& asked, const std::string& executable, std::string* error) {
+// The pack asked for (a folder or a .zip file), or the one the app itself would run on; null
+// with *error when there is none.
+struct Pack {
+    std::string path;
+    std::shared_ptr<ResourceProvider> provider;
+};
+Pack contentPack(const std::string& asked, const std::string& executable, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (asked.empty()) {
-        ContentEnvironment env = ContentEnvironment::fromProcess(nullptr);
-        env.executablePath = executable;
-        auto found = findContentPack(env);
-        if (!found) {
-            *error = "no content pack with a catalogue (xml/UnitsData) was found in the places coursebook --help "
-                     "lists; give one with --content DIR";
+        auto choice = findContentPack(ContentEnvironment::fromProcess(executable.c_str()));
+        if (!choice) {
+            *error = "no content pack with a catalogue (xml/UnitsData) was found; give one with --content DIR";
             return {};
         }
-        return found->where.path;
+        return {choice->where.path, choice->pack};
     }
     if (!fs::is_directory(asked, ec) && !fs::is_regular_file(asked, ec)) {
         *error = "the content folder " + asked + " does not exist";
         return {};
     }
-    if (!openPack(asked, error)) return {};  // a zip that cannot be read
-    return asked;
+    Pack p{asked, openPack(asked, error)};
+    if (!p.provider) p.path.clear();
+    return p;
 }
 
 // While a command reads the pack, the readers' debug lines stay out of its output.
@@ -107,8 +109,8 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
         }
     }
     std::string why;
-    const std::string folder = contentFolder(content, executable, &why);
-    if (folder.empty()) {
+    const Pack pack = contentPack(content, executable, &why);
+    if (!pack.provider) {
         err << "coursebook lint: " << why << '\n';
         return kLintUnreadable;
     }
@@ -116,7 +118,7 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
     LintReport report;
     {
         QuietLog quiet;
-        Resources::setProvider(openPack(folder));
+        Resources::setProvider(pack.provider);
         report = PackLint::run();
         Resources::setProvider(nullptr);
     }
@@ -195,17 +197,19 @@ int render(const std::vector<std::string>& args, const std::string& executable, 
     }
     if (o.outDir.empty()) return bad("--out DIR is needed");
     std::string why;
-    o.contentDir = contentFolder(content, executable, &why);
-    if (o.contentDir.empty()) {
+    const Pack pack = contentPack(content, executable, &why);
+    if (!pack.provider) {
         err << "coursebook render: " << why << '\n';
         return kLintUnreadable;
     }
+    o.contentDir = pack.path;
+    o.pack = pack.provider;
 
     LintReport report;
     RenderResult result;
     {
         QuietLog quiet;
-        Resources::setProvider(openPack(o.contentDir));
+        Resources::setProvider(pack.provider);
         report = PackLint::run();
         Resources::setProvider(nullptr);
         result = PackRenderer::run(o, report, [&](const std::string& line) { err << line << '\n' << std::flush; });

@@ -20,7 +20,9 @@ std::optional<int> parsePositive(const std::string& s, int max) {
 std::string commandLineUsage() {
     return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
            "                  [--platform desktop|android] [--seed N] [--script FILE] [--monkey N]\n"
-           "                  [--dump FILE] [--screenshot FILE]\n"
+           "                  [--dump FILE] [--screenshot FILE] [--watch]\n"
+           "       coursebook lint [--content DIR] [--format text|json] [--strict]\n"
+           "       coursebook render [--content DIR] --out DIR [--unit U] [--lesson L] [--window WxH]\n"
            "  --content DIR      content pack to run on: a folder or a .zip file (default: looked up, below)\n"
            "  --scene NAME       scene to start with (default: IntroScene)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
@@ -34,6 +36,7 @@ std::string commandLineUsage() {
            "  --dump FILE        write the element tree as JSON at exit\n"
            "  --screenshot FILE  render the last frame to a PNG at exit\n"
            "                     (headless without a script, either ends the run after one second)\n"
+           "  --watch            reload the open lesson when one of its files changes (for authors)\n"
            "  --help             this text\n"
            "Without --content the pack is the first of these that holds a catalogue (xml/UnitsData):\n"
            "  1. $COURSEBOOK_CONTENT, a folder or a .zip file\n"
@@ -89,6 +92,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--headless") {
             if (!flag()) return fail(r.error);
             o.headless = true;
+        } else if (arg == "--watch") {
+            if (!flag()) return fail(r.error);
+            o.watch = true;
         } else if (arg == "--content") {
             auto v = value();
             if (!v) return fail(needs("a folder"));

@@ -25,6 +25,8 @@ struct CommandLineOptions {
     uint64_t monkeyActions = 0;
     std::string dumpFile;
     std::string screenshotFile;
+    // Reload the open lesson when its files change on disk.
+    bool watch = false;
     bool help = false;
 };
 

@@ -6,10 +6,12 @@
 #include <optional>
 #include <set>
 
+#include "catalogue/StartApp.h"
 #include "lesson/LessonHanderl.h"
 #include "lesson/LessonText.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TemplateReader.h"
 #include "platform/scene/Element.h"
@@ -164,6 +166,14 @@ public:
         lintTemplates();
     }
 
+    void runLesson(const std::string& xmlFolder, int u, int l) {
+        if (!provider_) {
+            r_.unreadable = true;
+            return;
+        }
+        lintLesson(xmlFolder, u, l, {Resources::resolve(Kind::Text, xmlFolder + "/UnitsData"), 0, u, l, 0, 0, xmlFolder});
+    }
+
 private:
     void add(const Where& w, Level level, const std::string& message) {
         const std::string key = w.file + "\n" + std::to_string(w.line) + "\n" + message;
@@ -190,8 +200,24 @@ private:
             p.why = "the resource path is refused (" + unsafe + ")";
             return p;
         }
+        auto* directory = dynamic_cast<DirectoryProvider*>(provider_.get());
+        if (directory) directory->setRecording(true);
         p.file = Resources::resolve(kind, path);
-        if (p.file.empty()) return p;
+        if (p.file.empty()) {
+            // A file that is there but that the pack refuses (a link out of it, a FIFO, a
+            // folder) is a file the app cannot use.
+            if (directory)
+                for (const auto& rec : directory->record())
+                    if (!rec.refusal.empty() && rec.file.rfind(path + ".", 0) == 0) {
+                        p.present = true;
+                        p.file = rec.file;
+                        p.why = "it is not read: " + rec.refusal;
+                        break;
+                    }
+            if (directory) directory->setRecording(false);
+            return p;
+        }
+        if (directory) directory->setRecording(false);
         p.present = true;
         const bool counted = probed_.insert(p.file).second;
         const size_t before = Log::count();
@@ -276,9 +302,17 @@ private:
                     "unit " + std::to_string(u) + " has no U_Name: the app stops reading the catalogue and shows no unit");
             const XmlChildIndex byName(unit);
             std::vector<int> lessonLines;
-            for (int n = 1; n <= 10000; ++n) {
+            bool capped = false;
+            for (int n = 1;; ++n) {
                 XmlNode lesson = byName.child("Lesson" + std::to_string(n));
                 if (!lesson) break;
+                if (n > StartApp::maxLessonsInUnit) {
+                    capped = true;
+                    add({file, lesson.line(), u, 0, 0, 0, folder}, Level::Warning,
+                        "unit " + std::to_string(u) + " has more than " + std::to_string(StartApp::maxLessonsInUnit) +
+                            " lessons; the app reads the first " + std::to_string(StartApp::maxLessonsInUnit));
+                    break;
+                }
                 lessonLines.push_back(lesson.line());
             }
             const int count = int(lessonLines.size());
@@ -295,7 +329,7 @@ private:
                     add({file, c.line(), u, 0, 0, 0, folder}, Level::Warning,
                         "<" + name + "> is not read: element names are case-sensitive and numbers have no leading zeros (" +
                             canonical + ")");
-                } else if (number && *number > count + 1) {
+                } else if (number && *number > count + 1 && !capped) {
                     add({file, c.line(), u, 0, 0, 0, folder}, Level::Warning,
                         "<" + name + "> is never read: there is no Lesson" + std::to_string(count + 1) +
                             ", and the lessons of a unit end at the first missing number");
@@ -489,10 +523,13 @@ private:
         }
 
         r_.lessons[lessonIndex].steps = r_.counts.steps - stepsBefore;
+        r_.lessons[lessonIndex].readable = readerFault.empty();
         // A fault of the reader that no rule above explains still keeps the lesson from opening.
         if (!readerFault.empty() && size_t(r_.errors()) == errorsBefore)
             add(at, Level::Error, "the player cannot read the lesson: " + readerFault);
         lintUnusedFiles(folder, files, used, at);
+        // A big pack's pictures are not all held at once.
+        Resources::clearCache();
     }
 
     void checkEscapes(const Where& w, const std::string& what, const std::string& raw) {
@@ -719,6 +756,19 @@ private:
 };
 
 }  // namespace
+
+LintReport PackLint::runLesson(const std::string& xmlFolder, int unit, int lesson) {
+    LintReport report;
+    try {
+        Linter(report).runLesson(xmlFolder, unit, lesson);
+    } catch (const std::exception& e) {
+        LintFinding f;
+        f.file = ".";
+        f.message = std::string("the check stopped: ") + e.what();
+        report.findings.push_back(std::move(f));
+    }
+    return report;
+}
 
 LintReport PackLint::run() {
     LintReport report;

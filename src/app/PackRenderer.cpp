@@ -118,6 +118,7 @@ RenderResult PackRenderer::run(const RenderOptions& o, const LintReport& lint,
     std::unique_ptr<Engine> engine;
     try {
         engine = createEngine({.contentDir = o.contentDir,
+                               .pack = o.pack,
                                .headless = true,
                                .fps = kFps,
                                .width = o.width,

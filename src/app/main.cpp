@@ -10,6 +10,7 @@
 #include "app/CommandLine.h"
 #include "app/ContentLookup.h"
 #include "app/ElementDump.h"
+#include "app/LessonWatcher.h"
 #include "app/Monkey.h"
 #include "app/PresenterKeys.h"
 #include "app/ProcessMemory.h"
@@ -118,6 +119,7 @@ int run(int argc, char** argv) {
         return 1;
     }
     engine->addSystem(std::make_shared<cb::PresenterKeys>());
+    if (o.watch) engine->addSystem(std::make_shared<cb::LessonWatcher>(o.contentDir));
     for (auto& line : passedOver)
         if (line.find(": not there") == std::string::npos) cb::Log::debug("Content pack passed over: " + line);
     cb::Log::debug("Content pack: " + o.contentDir + " (" + packOrigin + ")");

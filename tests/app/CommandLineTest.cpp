@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     EXPECT_EQ(o.contentDir, "");
     EXPECT_EQ(o.scene, "IntroScene");
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.watch);
     EXPECT_EQ(o.fps, 60);
     EXPECT_EQ(o.width, 1440);
     EXPECT_EQ(o.height, 900);
@@ -29,10 +30,11 @@ TEST(CommandLine, DefaultsWithNoArguments) {
 TEST(CommandLine, EveryOptionIsRead) {
     auto r = parseCommandLine({"--content", "pack", "--scene", "StartApp", "--headless", "--fps", "30", "--window",
                                "1280x800", "--platform", "android", "--script", "a.script", "--dump", "out.json",
-                               "--screenshot", "shot.png", "--seed", "4294967295"});
+                               "--screenshot", "shot.png", "--seed", "4294967295", "--watch"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.contentDir, "pack");
+    EXPECT_TRUE(o.watch);
     EXPECT_EQ(o.scene, "StartApp");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.fps, 30);
@@ -101,6 +103,7 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         {{"--seed", "4294967296"}, "--seed must be a whole number from 0 to 4294967295, not '4294967296'"},
         {{"--seed", "7x"}, "--seed must be a whole number from 0 to 4294967295, not '7x'"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--watch=1"}, "--watch takes no value"},
         {{"--script"}, "--script needs a script file"},
         {{"--dump"}, "--dump needs a file to write"},
         {{"--screenshot"}, "--screenshot needs a file to write"},

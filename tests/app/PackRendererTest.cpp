@@ -41,7 +41,13 @@ protected:
         fs::remove_all(out);
     }
     RenderResult render(int unit, int lesson, std::vector<std::string>* progress = nullptr) {
-        RenderOptions o{kContent, out.string(), unit, lesson, 576, 360};
+        RenderOptions o;
+        o.contentDir = kContent;
+        o.outDir = out.string();
+        o.unit = unit;
+        o.lesson = lesson;
+        o.width = 576;
+        o.height = 360;
         return PackRenderer::run(o, lint, [progress](const std::string& line) {
             if (progress) progress->push_back(line);
         });
