@@ -9,6 +9,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/BidiText.h"
 #include "platform/text/Xml.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -46,6 +47,7 @@ void StartApp::writeState(Json& out) const {
     out["NumberofFrameWaitttingAfterLessonLoaded"] = NumberofFrameWaitttingAfterLessonLoaded;
 
     out["CountOfUnit"] = CountOfUnit;
+    out["RightToLeft"] = RightToLeft;
     Json units = Json::array();
     for (const auto& name : unitsNameArray) units.push(name);
     out["unitsNameArray"] = std::move(units);
@@ -145,6 +147,10 @@ void StartApp::raedUintXML() {
             }
             if (lessons.empty()) lessons.push_back(unitsNameArray[size_t(i)]);
         }
+        if (auto direction = doc->root().child("Direction"))
+            RightToLeft = BidiText::saysRightToLeft(direction.value());
+        else
+            RightToLeft = !unitsNameArray.empty() && BidiText::isRightToLeft(unitsNameArray.front());
     } catch (const std::exception& e) {
         Log::debug("Error reading the units catalogue " + path + ": " + e.what());
         // The learner gets the unit list all the same, empty, with its exit and back key,

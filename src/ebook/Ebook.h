@@ -52,6 +52,9 @@ public:
     bool IsCounted = false;
     bool _portrate = true;
     bool _windows = true;
+    // Our addition: the book reads from right to left (a text file "Direction" in its folder
+    // that says "rtl"). A swipe then turns the pages the other way; read when the scene starts.
+    bool RightToLeft = false;
     // Our own: the label over the page that reads "Page n" when its picture is missing.
     Ref<Text> PageMissingText;
 

@@ -82,6 +82,28 @@ Image* pageDisplay(Element* container, const std::string& name) {
     return img;
 }
 
+// A right-to-left book (the reader has read its Direction file) turns its screen round once:
+// the next-page button on the left, the previous-page one on the right, the top bar's ends
+// swapped.
+class BookDirection : public ComponentOf<BookDirection> {
+public:
+    Ref<Ebook> book;
+    std::vector<Ref<Element>> mirrored;
+    std::vector<Ref<Text>> captions;
+
+    void Update() override {
+        if (applied_ || !book || !book->RightToLeft) return;
+        applied_ = true;
+        for (const auto& r : mirrored)
+            if (Element* e = r.get()) mirrorAcross(e);
+        for (const auto& c : captions)
+            if (Text* t = c.get()) t->text = t->text == "<" ? ">" : t->text == ">" ? "<" : t->text;
+    }
+
+private:
+    bool applied_ = false;
+};
+
 }  // namespace
 
 void buildEBookScene(Scene& scene, int number) {
@@ -183,6 +205,14 @@ void buildEBookScene(Scene& scene, int number) {
     // on the top bar, left of the page-number field.
     drawingPenButton(bar, buildDrawingOverlay(scene), {1, 0.5f},
                      {-theme::margin - 220 - 16 - theme::drawPenWidth / 2, 0});
+
+    auto* direction = reader->add<BookDirection>();
+    direction->book = book;
+    for (Element* e : {&prev->go(), &next->go()}) {
+        direction->mirrored.emplace_back(e);
+        if (Text* t = e->findInChildren<Text>(true)) direction->captions.emplace_back(t);
+    }
+    for (size_t i = 0; i < bar->childCount(); ++i) direction->mirrored.emplace_back(bar->child(i));
 }
 
 }  // namespace cb

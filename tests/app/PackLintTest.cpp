@@ -396,7 +396,7 @@ TEST_F(PackLintTest, TheBundledPackHoldsOnlyItsDeliberateCases) {
              "its number",
         u6 + "lesson4/data.xml:70: error: the MCQ answer has 1 choice: a question needs two or more, joined with _SBR_",
     }));
-    EXPECT_EQ(r.summary(), "5 errors, 8 warnings in 25 lessons");
+    EXPECT_EQ(r.summary(), "5 errors, 8 warnings in 27 lessons");
     // Outside unit 6 and the two panoramas the pack is clean.
     for (const auto& f : r.findings)
         if (f.file.find("unit6") == std::string::npos && f.file.find("UnitsData") == std::string::npos)

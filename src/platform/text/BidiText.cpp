@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "platform/text/StringUtil.h"
+
 namespace cb {
 
 namespace {
@@ -57,6 +59,8 @@ bool BidiText::isRightToLeft(const std::string& text) {
     fribidi_get_bidi_types(d.chars.data(), FriBidiStrIndex(d.chars.size()), types.data());
     return fribidi_get_par_direction(types.data(), FriBidiStrIndex(types.size())) == FRIBIDI_PAR_RTL;
 }
+
+bool BidiText::saysRightToLeft(const std::string& value) { return toLower(trim(value)) == "rtl"; }
 
 bool BidiText::needsShaping(const std::string& text) {
     bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

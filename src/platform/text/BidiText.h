@@ -20,6 +20,9 @@ public:
     // The paragraph's direction by its first strong character; a text without one (digits,
     // punctuation, empty) reads left to right.
     static bool isRightToLeft(const std::string& text);
+    // A direction setting as authors write it: "rtl" (any case, white space around it) is
+    // right to left; anything else is not.
+    static bool saysRightToLeft(const std::string& value);
     // Whether anything in the text needs more than a plain left-to-right layout: a character
     // that is right to left, or of a script that needs shaping.
     static bool needsShaping(const std::string& text);

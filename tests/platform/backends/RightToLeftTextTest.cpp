@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/backends/ScreenshotCompare.h"
 #include "platform/backends/desktop/Renderer.h"
 #include "platform/backends/desktop/TextLayout.h"
@@ -113,7 +115,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 // when pango-view is not installed.
 std::optional<RgbaImage> pangoRendering(const std::string& text, int pixelSize, const std::string& name) {
     if (std::system("command -v pango-view >/dev/null 2>&1") != 0) return std::nullopt;
-    const auto dir = std::filesystem::temp_directory_path() / "coursebook-rtl";
+    const auto dir = std::filesystem::temp_directory_path() / ("coursebook-rtl-" + std::to_string(getpid()));  // tests run side by side
     std::filesystem::create_directories(dir);
     const auto textFile = dir / (name + ".txt");
     const auto png = dir / (name + ".png");
@@ -121,8 +123,11 @@ std::optional<RgbaImage> pangoRendering(const std::string& text, int pixelSize, 
     // 72 dots per inch: a point is a pixel.
     std::string cmd = "pango-view -q --dpi=72 --margin=10 --hinting=full --font='DejaVu Sans " +
                       std::to_string(pixelSize) + "px' --output='" + png.string() + "' '" + textFile.string() + "'";
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    return decodeImageFile(png.string());
+    const bool drawn = std::system(cmd.c_str()) == 0;
+    auto img = drawn ? decodeImageFile(png.string()) : std::nullopt;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return img;
 }
 
 // Our rendering and Pango's put ink in the same places: about as wide, and the same profile
