@@ -16,6 +16,7 @@
 #include "platform/device/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -190,6 +191,31 @@ TEST_F(RightToLeftTextTest, ExplicitAlignmentsStayAndLeftToRightTextIsUnchanged)
     t->alignment = TextAnchor::MiddleLeft;
     Ink latin = inkOf(shot());
     EXPECT_LE(latin.left, 26);
+}
+
+TEST_F(RightToLeftTextTest, AFocusedFieldOfRightToLeftTextHasItsCaretAtTheLeftEndOfTheText) {
+    // Typing goes on at the text's left end: that is where the caret stands.
+    Text* t = label("", 100, TextAnchor::MiddleLeft);
+    auto* field = t->go().add<InputField>();
+    field->textComponent = t;
+    field->setText(kHebrew);
+    engine.frame();
+    Ink unfocused = inkOf(shot());
+    field->ActivateInputField();
+    ASSERT_TRUE(field->isFocused());
+    Ink focused = inkOf(shot());
+    EXPECT_LT(focused.left, unfocused.left) << "a bar left of the text";
+    EXPECT_GE(focused.left, unfocused.left - 6);
+    EXPECT_EQ(focused.right, unfocused.right);
+    // A Latin text keeps its caret at the right end.
+    field->DeactivateInputField();
+    field->setText("abc");
+    engine.frame();
+    Ink latin = inkOf(shot());
+    field->ActivateInputField();
+    Ink latinFocused = inkOf(shot());
+    EXPECT_GT(latinFocused.right, latin.right);
+    EXPECT_EQ(latinFocused.left, latin.left);
 }
 
 TEST(TextLayoutRunsTest, LinesBreakInReadingOrderThenEachLineIsReordered) {

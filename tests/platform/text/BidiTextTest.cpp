@@ -24,6 +24,7 @@ TEST(BidiTextTest, TheFirstStrongCharacterDecidesTheParagraphDirection) {
         {"", false},
         {"123 - 45", false},          // no strong character at all
         {"\xd9\xa1\xd9\xa2", false},  // Arabic-Indic digits alone are not strong either
+        {"\xe2\x80\x8f" "12 abc", true},  // a RIGHT-TO-LEFT MARK before a number and a Latin word
     };
     for (const Case& c : cases) EXPECT_EQ(BidiText::isRightToLeft(c.text), c.rtl) << c.text;
 }
