@@ -10,6 +10,7 @@
 #include "lesson/LessonHanderl.h"
 #include "lesson/LessonText.h"
 #include "platform/core/Json.h"
+#include "platform/backends/desktop/TextLayout.h"
 #include "platform/core/Log.h"
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
@@ -20,6 +21,7 @@
 #include "platform/text/Xml.h"
 #include "scenes/InterActiveScene.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/Theme.h"
 
 namespace cb {
 
@@ -121,6 +123,43 @@ std::string parseFault(const std::string& error) {
     const std::string prefix = "XML not well-formed at ";
     return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
 }
+
+// Whether a text fits its box at the smallest size its label shrinks to, measured at the
+// reference resolution the screens are laid out in, as the renderer's best fit measures it.
+bool fitsAtSmallest(const std::string& text, bool bold, int minSize, float boxW, float boxH) {
+    FontLibrary& fonts = FontLibrary::instance();
+    const std::string shown = stripRichText(text);
+    const TextStyle style = bold ? TextStyle::Bold : TextStyle::Normal;
+    std::string word;
+    for (char c : shown + ' ') {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            if (!word.empty() && fonts.measure(word, "", minSize, style) > boxW + 0.5f) return false;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    const TextBlock b = fonts.layout(shown, "", minSize, style, boxW, boxW, boxH, 0, 0);
+    if (b.height > boxH + 0.5f) return false;
+    for (const auto& l : b.lines)
+        if (l.width > boxW + 0.5f) return false;
+    return true;
+}
+
+// The boxes of the lesson screen's shrinking labels: a label sits 8 pixels in from the sides
+// of its control and 4 from its top and bottom.
+struct LabelBox {
+    const char* what;
+    float width, height;
+    int minSize;
+    bool bold;
+};
+constexpr LabelBox kHeaderBox{"header", 960, theme::headerHeight, theme::headerMinFont, true};
+constexpr LabelBox kChoiceBox{"choice button", theme::choiceButtonWidth - 16, theme::choiceButtonHeight - 8,
+                              theme::choiceMinFont, false};
+constexpr LabelBox kSlotBox{"matching slot", theme::slotWidth - 16, theme::slotHeight - 8, theme::slotMinFont, false};
+
+std::string shorten(const std::string& s) { return s.size() > 40 ? s.substr(0, 37) + "..." : s; }
 
 struct Where {
     Where(std::string f = {}, int l = 0, int u = 0, int le = 0, int p = 0, int s = 0, std::string folder = {})
@@ -226,6 +265,8 @@ private:
                 p.decoded = true;
                 p.width = t->width;
                 p.height = t->height;
+                // Looked at once: a book of big pages is not held whole.
+                Resources::Release(t);
             }
             if (counted) ++r_.counts.pictures;
         } else if (kind == Kind::AudioClip) {
@@ -458,7 +499,12 @@ private:
                     add({file, t.line(), u, l, p, 0, xmlFolder}, Level::Error,
                         "Type " + q(type) + " of " + pname + " is none of NRL, TF, MCQ, COM, MCH, TRC, VID");
             }
-            if (XmlNode h = byName.child("Header")) checkEscapes({file, h.line(), u, l, p, 0, xmlFolder}, "Header", h.value());
+            if (XmlNode h = byName.child("Header")) {
+                const Where hw{file, h.line(), u, l, p, 0, xmlFolder};
+                checkEscapes(hw, "Header", h.value());
+                const std::string header = removeExtraSpaces(h.value());
+                if (withoutSpaces(header) != "NULLTEXT") checkFits(hw, "the Header", shownText(header), kHeaderBox);
+            }
 
             // The run of steps, as the reader takes it.
             std::vector<StepFacts> steps;
@@ -532,6 +578,21 @@ private:
         Resources::clearCache();
     }
 
+    void checkFits(const Where& w, const std::string& what, const std::string& text, const LabelBox& box) {
+        if (text.empty() || fitsAtSmallest(text, box.bold, box.minSize, box.width, box.height)) return;
+        add(w, Level::Warning,
+            what + " " + q(shorten(text)) + " is longer than its " + box.what + " holds even at " +
+                std::to_string(box.minSize) + " pixels: it is cut short");
+    }
+
+    static std::string shownText(const std::string& raw) {
+        try {
+            return unescape(raw);
+        } catch (const UnescapeError&) {
+            return raw;
+        }
+    }
+
     void checkEscapes(const Where& w, const std::string& what, const std::string& raw) {
         const std::string value = removeExtraSpaces(raw);
         if (withoutSpaces(value) == "NULLTEXT") return;
@@ -583,6 +644,9 @@ private:
                 add(aw, Level::Warning,
                     "the MCQ answer has " + std::to_string(n) + " choices; the screen shows " +
                         std::to_string(kChoiceButtonCount));
+            if (!pictures)
+                for (int k = 0; k < std::min(n, kChoiceButtonCount); ++k)
+                    checkFits(aw, "the choice", pieces[size_t(k)], kChoiceBox);
             if (pictures)
                 for (int k = 1; k <= std::min(n, kChoiceButtonCount); ++k) {
                     const std::string path = picture + "_" + std::to_string(k);
@@ -606,7 +670,11 @@ private:
                 const bool rows[2] = {removeExtraSpaces(pieces[0]) == "IS_IMAGE",
                                       removeExtraSpaces(pieces[size_t(pairs)]) == "IS_IMAGE"};
                 for (int row = 0; row < 2; ++row) {
-                    if (!rows[row]) continue;
+                    if (!rows[row]) {
+                        for (int k = 0; k < std::min(pairs, kMatchingSlotCount / 2); ++k)
+                            checkFits(aw, "the matching piece", pieces[size_t(row * pairs + k)], kSlotBox);
+                        continue;
+                    }
                     for (int k = 1; k <= std::min(pairs, kMatchingSlotCount / 2); ++k) {
                         const std::string path = picture + (row == 0 ? "_U" : "_D") + std::to_string(k);
                         used.insert(path);

@@ -351,6 +351,37 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
         const size_t paragraphFirstLine = lines.size();
         if (wrapWidth <= 0 || width(paragraph) <= wrapWidth) {
             lines.push_back(plainLine(paragraph, width(paragraph)));
+        } else if (BidiText::needsShaping(paragraph)) {
+            // Right-to-left and complex scripts break where their rules allow (Thai has no
+            // spaces), in reading order; a piece wider than the box is cut between characters.
+            auto trimmed = [](std::string s) {
+                while (!s.empty() && s.back() == ' ') s.pop_back();
+                return s;
+            };
+            std::string current;
+            for (const std::string& piece : BidiText::lineSegments(paragraph)) {
+                std::string candidate = current + piece;
+                if (width(trimmed(candidate)) <= wrapWidth) {
+                    current = std::move(candidate);
+                } else if (!current.empty() && width(trimmed(piece)) <= wrapWidth) {
+                    lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
+                    current = piece;
+                } else {
+                    if (!current.empty()) lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
+                    std::string part;
+                    for (const std::string& g : BidiText::graphemes(piece)) {
+                        std::string next = part + g;
+                        if (!part.empty() && width(trimmed(next)) > wrapWidth) {
+                            lines.push_back(plainLine(trimmed(part), width(trimmed(part))));
+                            part = g;
+                        } else {
+                            part = std::move(next);
+                        }
+                    }
+                    current = std::move(part);
+                }
+            }
+            lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
         } else {
             // Greedy: as many words as fit; a word wider than the box is cut between characters.
             std::string current;
