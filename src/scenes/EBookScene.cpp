@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kPageTop = theme::topBarHeight + 6;  // below the top bar
 constexpr float kPageBottom = 8 + theme::mediaBarHeight + 6;  // above the sound's controls
+constexpr float kPageMessageWidth = 440;  // "This book has no pages" takes two lines
 constexpr float kBarThickness = 10;
 
 // An invisible bar along an edge of the view: the swipe rule reads it, nobody needs to see it.
@@ -151,6 +152,11 @@ void buildEBookScene(Scene& scene, int number) {
     book->Contaner_LandSceap_CurrentPageImage = landscape;
     book->LandSceap_CurrentPageImage = pageDisplay(landscape, "LandSceap_CurrentPageImage");
     Element* missing = pageContainer(content, "PageMissingText");
+    // Narrower than a portrait page, so a long message breaks onto a second line inside it.
+    missing->anchorMin = {0.5f, 0};
+    missing->anchorMax = {0.5f, 1};
+    missing->setOffsetMin({-kPageMessageWidth / 2, kPageBottom});
+    missing->setOffsetMax({kPageMessageWidth / 2, -kPageTop});
     book->PageMissingText = textOn(missing, "", theme::ebookMissingFont, theme::ebookMissingText);
     missing->SetActive(false);
 
