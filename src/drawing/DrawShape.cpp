@@ -109,6 +109,12 @@ void DrawShape::SetActiveDrawMod(int32_t id) {
                    std::to_string(DrawModID));
         return;
     }
+    // An element still drawing (a press let go within the wait) ends where the pointer is:
+    // followed in another mode, the last element of that mode would move instead.
+    if (IsDrawing && id != DrawModID) {
+        IsDrawing = false;
+        ChangeEndOfDraw();
+    }
     DrawModID = id;
     Log::debug("Change current draw mod: " + std::to_string(id));
 }

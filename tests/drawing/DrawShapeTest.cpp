@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 #include "DrawingBoardFixture.h"
 
@@ -166,6 +167,84 @@ TEST_F(DrawShapeTest, AReleaseBeforeTheWaitLeavesTheShapeFollowingUntilTheNextRe
     t.moveTo({300, 300});
     EXPECT_EQ(rect->sizeDelta, Vec2(80, 70));
     EXPECT_EQ(shapeNames(), (Lines{"Rectangle @ 0"}));
+}
+
+// What a drawn element looks like: its box, and its line points or its segments.
+struct Drawn {
+    std::string name;
+    Vec2 size, position;
+    std::vector<std::vector<Vec2>> lines;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<Drawn> drawnState(const DrawShape& d) {
+    std::vector<Drawn> out;
+    for (auto& ref : d.AllShapesList) {
+        Element* e = ref.get();
+        if (!e) continue;
+        Drawn s{e->name, e->sizeDelta, e->position(), {}};
+        if (auto* l = e->get<UILine>()) s.lines.push_back(l->points);
+        for (Element* seg : e->children())
+            if (auto* l = seg->get<UILine>()) s.lines.push_back(l->points);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Drawn& s) {
+    os << s.name << " " << s.size.x << "x" << s.size.y << " at " << s.position.x << "," << s.position.y;
+    for (auto& l : s.lines) {
+        os << " [";
+        for (Vec2 p : l) os << " (" << p.x << "," << p.y << ")";
+        os << " ]";
+    }
+    return os;
+}
+
+TEST_F(DrawShapeTest, AModeChosenWhileAShapeStillDrawsFinishesItAndMovesNothingDrawnBefore) {
+    // A mode button on the tool bar: its click comes at the button's release, before the
+    // board's per-frame tests see that release.
+    Element* modeButton = b.toolbar->addChild("ModeButton");
+    modeButton->place({0, 0.5f}, {1300, 0}, {60, 60});
+    modeButton->add<Image>();
+    int next = 0;
+    modeButton->add<Button>()->onClick.AddListener([&] { b.draw->SetActiveDrawMod(next); });
+    const Vec2 buttonAt = test::TestEngine::centreOf(*modeButton);
+
+    b.draw->SetActiveDrawMod(0);
+    pressAt({100, 200});
+    t.moveTo({200, 200});
+    t.release({200, 200});
+    drag(1, {100, 300}, {300, 300});
+    drag(2, {100, 600}, {200, 500});
+    drag(4, {400, 600}, {460, 560});
+    // A quick tap leaves the new element following the pointer; then another mode is chosen.
+    struct Case {
+        int tapped, chosen;
+        Vec2 at;
+    };
+    const Case cases[] = {{4, 1, {700, 400}}, {1, 2, {760, 350}}, {2, 0, {820, 300}}, {12, 4, {880, 250}}};
+    for (auto [tapped, chosen, at] : cases) {
+        const std::vector<Drawn> before = drawnState(*b.draw);
+        b.draw->SetActiveDrawMod(tapped);
+        pressAt(at);
+        t.release(at);
+        t.runFrames(7);
+        ASSERT_TRUE(b.draw->IsDrawing) << tapped;
+        next = chosen;
+        t.press(buttonAt);  // the element follows the pointer there, in its own mode
+        std::vector<Drawn> pressed = drawnState(*b.draw);
+        t.release(buttonAt);
+        EXPECT_EQ(b.draw->DrawModID, chosen);
+        EXPECT_FALSE(b.draw->IsDrawing) << tapped << " then " << chosen;
+        t.moveTo({900, 300});
+        t.moveTo({950, 250});
+        // It ended there; nothing drawn before it moved.
+        EXPECT_EQ(drawnState(*b.draw), pressed) << tapped << " then " << chosen;
+        ASSERT_EQ(pressed.size(), before.size() + 1) << tapped << " then " << chosen;
+        pressed.pop_back();
+        EXPECT_EQ(pressed, before) << tapped << " then " << chosen;
+    }
 }
 
 TEST_F(DrawShapeTest, OnlyHorizontalMovementIsAMove) {
