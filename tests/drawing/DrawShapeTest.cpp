@@ -317,6 +317,20 @@ TEST_F(DrawShapeTest, AnEraseTapOnOneSegmentDeletesTheWholeStroke) {
     EXPECT_EQ(b.draw->CurrentShapeSorting, 2);
 }
 
+TEST_F(DrawShapeTest, AStrokeIsHitOnItsSegmentsOnlyNotAtThePointItsGroupSits) {
+    drag(2, {100, 600}, {200, 500});
+    b.draw->SetActiveDrawMod(0);
+    pressAt({400, 300});
+    t.moveTo({500, 300});
+    t.release({500, 300});
+    // The group sits where the rectangle began, its top-left corner.
+    EXPECT_EQ(shape("FreeDraw @ 1")->position(), Vec2(100, 600));
+    b.draw->SetActiveDrawMod(13);
+    t.click({100, 600});
+    t.runFrames(1);
+    EXPECT_EQ(shapeNames(), (Lines{"FreeDraw @ 1"}));
+}
+
 TEST_F(DrawShapeTest, TapsOutsideEraseModeDeleteNothing) {
     drag(2, {100, 500}, {200, 400});
     for (int mode : {0, 4, 12}) {
