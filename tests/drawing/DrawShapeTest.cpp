@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 #include "DrawingBoardFixture.h"
@@ -298,6 +299,25 @@ TEST_F(DrawShapeTest, FreeDrawingChainsSegmentsAndPausesOffTheBoard) {
     EXPECT_EQ(points, expected);
 }
 
+TEST_F(DrawShapeTest, PressMoveAndReleaseAreTestedInThatOrderInOneFrame) {
+    b.draw->SetActiveDrawMod(0);
+    t.moveTo({100, 300});
+    size_t mark = t.logMark();
+    t.press({120, 300});    // pressed while moving: the stroke starts, then the move ends its first segment
+    t.release({140, 300});  // let go while moving: the move ends the second, then the release
+    EXPECT_FALSE(b.draw->IsDrawing);
+    EXPECT_EQ(quoted(mark), (Lines{"outLineThikns: 3", "Done Adding", "Pressed left click.", "outLineThikns: 3", "Done Adding",
+                                   "Mouse moved", "outLineThikns: 3", "Done Adding", "Mouse moved"}));
+    std::vector<std::vector<Vec2>> points;
+    for (Element* seg : shape("FreeDraw @ 0")->children()) points.push_back(seg->get<UILine>()->points);
+    const std::vector<std::vector<Vec2>> expected = {
+        {{140, 300}, {140, 300}},
+        {{120, 300}, {140, 300}},
+        {{120, 300}, {120, 300}},
+    };
+    EXPECT_EQ(points, expected);
+}
+
 TEST_F(DrawShapeTest, AnEraseTapOnOneSegmentDeletesTheWholeStroke) {
     drag(2, {700, 500}, {800, 400});
     b.draw->SetActiveDrawMod(0);
@@ -422,8 +442,11 @@ TEST_F(DrawShapeTest, AModeOutsideTheTableIsRefusedWithOneLine) {
         EXPECT_EQ(t.logSince(mark), Lines{"Draw mode " + std::to_string(id) + " is not one of 0 to 15; the mode stays 4"});
         EXPECT_EQ(b.draw->DrawModID, 4);
     }
-    EXPECT_EQ(b.draw->ShapesNames[6], "Triangel");
-    EXPECT_EQ(b.draw->ShapesNames[13], "Erase");
+    const std::array<std::string, 16> names = {"FreeDraw", "Line",    "Rectangle", "Square", "Circle", "Oval",
+                                               "Triangel", "Pentagon", "Hexagon",  "Star",   "Heart",  "Diamond",
+                                               "Mask",     "Erase",    "Arrow",    "Crescent"};
+    EXPECT_EQ(b.draw->ShapesNames, names);
+    for (int id = 0; id < 16; ++id) EXPECT_EQ(DrawShape::modeName(id), names[size_t(id)]);
     EXPECT_FLOAT_EQ(b.draw->MaskInnerOutOriginalDistance, 975);
     EXPECT_FLOAT_EQ(b.draw->MaskInnerOutOriginalPercentage, 40);
 }
