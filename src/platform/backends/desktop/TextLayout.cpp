@@ -253,6 +253,10 @@ std::string FontLibrary::fallbackFace(uint32_t codePoint) {
 std::vector<TextRun> FontLibrary::runs(const std::string& line, bool rtlParagraph, const std::string& face,
                                        int pixelSize, TextStyle style) {
     if (line.empty()) return {};
+    // Plain ASCII read left to right is one piece, as it always was.
+    if (!rtlParagraph &&
+        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
     std::string key = std::string(rtlParagraph ? "R/" : "L/") + std::to_string(pixelSize) + '/' +
                       std::to_string(int(style)) + '/' + face + '\0' + line;
     auto cached = impl_->runs.find(key);
