@@ -265,6 +265,8 @@ private:
                 p.decoded = true;
                 p.width = t->width;
                 p.height = t->height;
+                // Looked at once: a book of big pages is not held whole.
+                Resources::Release(t);
             }
             if (counted) ++r_.counts.pictures;
         } else if (kind == Kind::AudioClip) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -82,6 +83,8 @@ public:
     std::string soundPath(int32_t n) const;
 
     void writeState(Json& out) const override;
+    // Once the pages are counted, the page shown is one of them.
+    std::optional<std::string> checkInvariants() const override;
 
 private:
     bool hasPages() const;

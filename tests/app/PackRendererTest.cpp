@@ -131,6 +131,16 @@ TEST_F(PackRendererTest, MatchingStepsGetASecondPictureWithTheirRightLines) {
     EXPECT_NE(html.find("answer: Cat | Dog | Cow | Kitten | Puppy | Calf"), std::string::npos);
 }
 
+TEST_F(PackRendererTest, EveryLessonSceneCatalogueIsDrawnTheOnesAfterTheFirstInTheirOwnFolder) {
+    RenderResult r = render(2, 1);
+    ASSERT_EQ(r.error, "");
+    const auto files = pngs();
+    EXPECT_NE(std::find(files.begin(), files.end(), "unit2/lesson1/step-01.png"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "xml1/unit2/lesson1/step-01.png"), files.end());
+    for (const auto& f : files) EXPECT_TRUE(f.starts_with("unit2/lesson1/") || f.starts_with("xml1/unit2/lesson1/")) << f;
+    EXPECT_NE(sheet().find("<h2>xml1: Unit 2: "), std::string::npos);
+}
+
 TEST_F(PackRendererTest, ALessonWithoutStepsIsNamedOnTheSheetWithItsFinding) {
     RenderResult r = render(6, 1);
     ASSERT_EQ(r.error, "");

@@ -36,6 +36,13 @@ public:
     // characters reversed (without the mirroring of brackets). For tests and logs.
     static std::string visualOrder(const std::string& line, bool rightToLeftParagraph);
 
+    // The text cut where a line may break by the rules of its scripts (Unicode line breaking:
+    // after spaces, and inside Thai, Lao or Khmer words by their dictionaries); each piece
+    // keeps the spaces after it. Joined again, the pieces are the text.
+    static std::vector<std::string> lineSegments(const std::string& text);
+    // The text cut between its user-perceived characters (a letter with its marks stays whole).
+    static std::vector<std::string> graphemes(const std::string& text);
+
     // The text in Unicode normalisation form C (composed); a text that is not valid UTF-8
     // stays as it is.
     static std::string toNfc(const std::string& text);

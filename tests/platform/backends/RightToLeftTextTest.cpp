@@ -18,6 +18,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/text/BidiText.h"
 #include "platform/ui/UiSystem.h"
 
 // Right-to-left and shaped text as the renderer draws it: compared with committed pictures,
@@ -255,6 +256,33 @@ TEST(TextLayoutRunsTest, LinesBreakInReadingOrderThenEachLineIsReordered) {
     EXPECT_TRUE(latin.lines[0].runs.empty());
     EXPECT_FALSE(latin.lines[0].rtl);
     EXPECT_EQ(latin.lines[0].x, 0);
+}
+
+TEST(TextLayoutRunsTest, AScriptWithoutSpacesWrapsBetweenItsWords) {
+    FontLibrary& fonts = FontLibrary::instance();
+    // ภาษาไทยง่ายนิดเดียว, "Thai is very easy": no spaces, yet it wraps into several lines,
+    // each a run of whole words, nothing lost.
+    const std::string thai = "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2"
+                             "\xe0\xb8\x87\xe0\xb9\x88\xe0\xb8\xb2\xe0\xb8\xa2"
+                             "\xe0\xb8\x99\xe0\xb8\xb4\xe0\xb8\x94\xe0\xb9\x80\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb8\xa7";
+    const float whole = fonts.measure(thai, "", 40, TextStyle::Normal);
+    ASSERT_GT(whole, 0);
+    TextBlock b = fonts.layout(thai, "", 40, TextStyle::Normal, whole * 0.6f, whole, 400, 0, 0);
+    ASSERT_GE(b.lines.size(), 2u);
+    std::string joined;
+    for (const TextLine& l : b.lines) {
+        joined += l.text;
+        EXPECT_LE(l.width, whole * 0.6f + 0.5f);
+    }
+    EXPECT_EQ(joined, thai);
+    // The first line is whole words: a run of the first pieces the text may break between.
+    std::string prefix;
+    bool atBoundary = false;
+    for (const std::string& w : BidiText::lineSegments(thai)) {
+        prefix += w;
+        if (prefix == b.lines[0].text) atBoundary = true;
+    }
+    EXPECT_TRUE(atBoundary) << b.lines[0].text;
 }
 
 TEST(TextLayoutRunsTest, CharactersTheFaceLacksComeFromAFallbackFace) {

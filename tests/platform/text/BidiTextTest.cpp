@@ -73,6 +73,23 @@ TEST(BidiTextTest, ShapingIsNeededForRightToLeftAndComplexScripts) {
     EXPECT_TRUE(BidiText::needsShaping("\xe0\xa4\xa8\xe0\xa4\xae"));  // Devanagari
 }
 
+TEST(BidiTextTest, LinesMayBreakWhereTheScriptAllows) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(BidiText::lineSegments("the cat  sat"), (Pieces{"the ", "cat  ", "sat"}));
+    EXPECT_EQ(BidiText::lineSegments(A + B + " " + G + D), (Pieces{A + B + " ", G + D}));
+    EXPECT_EQ(BidiText::lineSegments(""), Pieces{});
+    // Thai is written without spaces between words: it breaks between them all the same.
+    const std::string thai = "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2";  // ภาษาไทย
+    Pieces words = BidiText::lineSegments(thai);
+    EXPECT_GE(words.size(), 2u);
+    std::string joined;
+    for (const auto& w : words) joined += w;
+    EXPECT_EQ(joined, thai);
+    // A letter keeps its marks when a word must be cut.
+    const std::string pointed = "\xd7\x91\xd6\xb8\xd6\xbc" + A;  // bet with qamats and dagesh, alef
+    EXPECT_EQ(BidiText::graphemes(pointed), (Pieces{"\xd7\x91\xd6\xb8\xd6\xbc", A}));
+}
+
 TEST(BidiTextTest, NfcComposes) {
     struct Case {
         std::string in, out;

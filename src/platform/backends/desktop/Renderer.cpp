@@ -12,6 +12,7 @@
 #include <vector>
 #include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
+#include "platform/text/BidiText.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -986,7 +987,14 @@ struct Renderer::Impl {
         FontLibrary& fonts = FontLibrary::instance();
         int lo = std::max(1, t.resizeTextMinSize), hi = std::max(lo, t.resizeTextMaxSize);
         std::vector<std::string> words;
-        if (wrap) {
+        if (wrap && BidiText::needsShaping(shown)) {
+            // The pieces between the places its scripts allow a line break.
+            for (std::string piece : BidiText::lineSegments(shown)) {
+                while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n' || piece.back() == '\t'))
+                    piece.pop_back();
+                if (!piece.empty()) words.push_back(std::move(piece));
+            }
+        } else if (wrap) {
             std::string word;
             for (char c : shown + ' ') {
                 if (c == ' ' || c == '\n' || c == '\t') {
