@@ -219,10 +219,12 @@ void Monkey::act() {
 
 std::optional<std::string> Monkey::check() {
     if (sanitizerReports.load() != sanitizerReportsBefore_) return std::string("a sanitizer report: ") + sanitizerSummary;
+    // Up to the last line read here: a worker thread may write more meanwhile.
     const size_t from = std::max(logChecked_, Log::first());
-    for (const auto& line : Log::since(from))
+    const auto lines = Log::since(from);
+    logChecked_ = from + lines.size();
+    for (const auto& line : lines)
         if (line.rfind(kEngineException, 0) == 0) return "an exception reached the engine: " + line;
-    logChecked_ = Log::count();
 
     std::optional<std::string> broken;
     engine_.scene().visit([&](Element& e) {

@@ -1,5 +1,7 @@
 #include "platform/backends/desktop/Renderer.h"
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -603,7 +605,7 @@ TEST_F(RendererTest, PicturesPastThePictureLimitsAreNotDrawnWithOneLine) {
 TEST_F(RendererTest, HeadlessScreenshotsWriteThePicture) {
     installScreenshotRenderer();
     image(box(root, "TopLeft", {0, 1}, {0, 0}, {720, 450}, {0, 1}), Color::red());
-    auto path = std::filesystem::temp_directory_path() / "coursebook-renderer-test.png";
+    auto path = std::filesystem::temp_directory_path() / ("coursebook-renderer-test-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(engine.backend().screenshot(engine.scene(), path.string()));
     auto img = decodeImageFile(path.string());
