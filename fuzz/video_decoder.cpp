@@ -6,11 +6,19 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
 #include "FuzzTarget.h"
 #include "platform/media/VideoDecoder.h"
 #include "platform/resources/ByteStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // One decoding thread: a fuzzing process is one worker, and starting a thread per core
+    // for every input would take most of its time. The decoder's own code is the same.
+    static const bool oneThread = (av_cpu_force_count(1), true);
+    (void)oneThread;
     // Without an extension every video format of the pack is allowed (MP4, MOV, WebM, MKV).
     const std::string name = "V_1_1";
     auto bytes = std::make_shared<const std::vector<uint8_t>>(data, data + size);
