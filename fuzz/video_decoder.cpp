@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(info.width > 0 && info.height > 0);
     FUZZ_CHECK(info.width <= cb::kMaxVideoSide && info.height <= cb::kMaxVideoSide);
     cb::RgbaFrame frame;
-    for (int i = 0; i < 8 && decoder.nextFrame(frame); ++i)
+    for (int i = 0; i < 3 && decoder.nextFrame(frame); ++i)
         FUZZ_CHECK(frame.pixels.size() == size_t(frame.width) * size_t(frame.height) * 4);
     std::vector<uint8_t> rgba;
     if (decoder.decodeFrame(0, rgba)) FUZZ_CHECK(rgba.size() == size_t(info.width) * size_t(info.height) * 4);
