@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS ?=
 
-.PHONY: run test build deps bench clean sanitize fuzz
+.PHONY: run test build deps bench clean sanitize fuzz install package
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,16 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/coursebook_bench
+
+# Installs into PREFIX (under DESTDIR when it is set): the program, the sample pack, the
+# desktop entry, the icon, the manual page and the copyright file.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The .deb, in $(BUILD_DIR): `sudo apt install ./$(BUILD_DIR)/coursebook_*.deb`.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 # AddressSanitizer and UndefinedBehaviorSanitizer over the unit tests, the e2e scripts and the
 # fuzz replays, in a build folder of their own. Any report fails its test.

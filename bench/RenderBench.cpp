@@ -1,5 +1,7 @@
-// Drawing a lesson-like screen at 1440 x 900 with the software renderer (what screenshots
-// use; the window's hardware renderer is faster), beside the 16.7 ms a frame has at 60 fps;
+// Drawing a lesson-like screen at 1440 x 900 and 1920 x 1080 with the software renderer (what
+// screenshots use; the window's hardware renderer is faster), beside the 16.7 ms a frame has at
+// 60 fps: steady frames, the first frame of a new step's picture, a wide picture drawn smaller
+// than it is, and the headless engine frame of the same screen without drawing;
 // and decoding the sample video on the worker, beside the clip's own frame rate; and playing
 // it through the engine's VideoPlayer (every frame decoded into its texture) beside a plain
 // FFmpeg decode loop of the same file, in the same run.
@@ -37,11 +39,13 @@ extern "C" {
 #include "platform/ui/UiSystem.h"
 #include "scenes/SceneRegistry.h"
 
+namespace cb {
+constexpr int kWidth = 1440, kHeight = 900;
+}
 using namespace cb;
 
 namespace {
 
-constexpr int kWidth = 1440, kHeight = 900;
 constexpr double kBudgetMs = 1000.0 / 60.0;
 
 // A 1440 x 900 photo-like picture (smooth colours), the size of the larger step pictures.
@@ -79,11 +83,13 @@ Element* addPanel(Element* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2
 // A lesson step: background, title bar with buttons, header, a large picture, the step text,
 // four answer buttons with outlines, and a navigation bar of seven buttons.
 struct LessonLayout {
-    Engine engine{std::make_unique<HeadlessBackend>(60, kWidth, kHeight)};
+    Engine engine;
     Text* body = nullptr;
-    std::shared_ptr<Texture> picture = photo(1440, 900);
+    Image* stepImage = nullptr;
+    std::shared_ptr<Texture> picture;
 
-    LessonLayout() {
+    explicit LessonLayout(int kWidth = cb::kWidth, int kHeight = cb::kHeight, int pictureW = 1440, int pictureH = 900)
+        : engine(std::make_unique<HeadlessBackend>(60, kWidth, kHeight)), picture(photo(pictureW, pictureH)) {
         Log::setStderr(false);
         Screen::setSize(kWidth, kHeight);
         installUiSystems(engine);
@@ -109,6 +115,7 @@ struct LessonLayout {
         auto* img = pic->add<Image>();
         img->sprite = std::make_shared<Sprite>(picture);
         img->preserveAspect = true;
+        stepImage = img;
         Element* textBox = view->addChild("SubText");
         textBox->stretch({700, 260}, {-20, -20});
         body = addText(textBox, "Text",
@@ -142,18 +149,76 @@ void reportFrame(benchmark::State& state, std::chrono::steady_clock::time_point 
     state.counters["budget_ms"] = kBudgetMs;
 }
 
-// Steady frames: pictures and text runs come from the caches.
+// Steady frames: pictures and text runs come from the caches. Arguments: the window's size.
 void BM_RenderLessonLayoutSoftware(benchmark::State& state) {
-    LessonLayout lesson;
-    auto renderer = Renderer::software(kWidth, kHeight);
+    const int w = int(state.range(0)), h = int(state.range(1));
+    LessonLayout lesson(w, h);
+    auto renderer = Renderer::software(w, h);
     renderer->render(lesson.engine.scene());
     auto start = std::chrono::steady_clock::now();
     for (auto _ : state) renderer->render(lesson.engine.scene());
     reportFrame(state, start);
+    state.counters["frame_share"] = state.counters["frame_ms"] / kBudgetMs;
     state.counters["quads"] = renderer->stats().quads;
     state.counters["texts"] = renderer->stats().texts;
 }
-BENCHMARK(BM_RenderLessonLayoutSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderLessonLayoutSoftware)->Args({1440, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// The first frame of a new step: every frame shows a picture the renderer has not seen (a
+// new 1440 x 900 picture, as a step change brings), beside the steady frame of the same screen.
+void BM_RenderStepChangeBesideSteadyFrame(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    LessonLayout lesson(w, h);
+    auto renderer = Renderer::software(w, h);
+    // A few pictures taken in turn, each as a new object, as a new step's loaded picture is.
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int i = 0; i < 4; ++i) pictures.push_back(photo(1440, 900));
+    renderer->render(lesson.engine.scene());
+    double changeMs = 0, steadyMs = 0, worstChangeMs = 0;
+    int n = 0;
+    for (auto _ : state) {
+        auto fresh = std::make_shared<Texture>(1440, 900, pictures[size_t(n) % pictures.size()]->pixels);
+        lesson.stepImage->sprite = std::make_shared<Sprite>(fresh);
+        auto t0 = std::chrono::steady_clock::now();
+        renderer->render(lesson.engine.scene());
+        const double change = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        t0 = std::chrono::steady_clock::now();
+        renderer->render(lesson.engine.scene());
+        steadyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        changeMs += change;
+        worstChangeMs = std::max(worstChangeMs, change);
+        ++n;
+    }
+    state.counters["change_ms"] = changeMs / n;
+    state.counters["change_worst_ms"] = worstChangeMs;
+    state.counters["steady_ms"] = steadyMs / n;
+    state.counters["change_over_steady"] = steadyMs > 0 ? changeMs / steadyMs : 0;
+    state.counters["change_share"] = changeMs / n / kBudgetMs;
+}
+BENCHMARK(BM_RenderStepChangeBesideSteadyFrame)->Args({1440, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// A wide picture (1800 x 450, as the sample lessons have) drawn smaller than it is, steady.
+void BM_RenderWidePictureSoftware(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    LessonLayout lesson(w, h, 1800, 450);
+    auto renderer = Renderer::software(w, h);
+    renderer->render(lesson.engine.scene());
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) renderer->render(lesson.engine.scene());
+    reportFrame(state, start);
+    state.counters["frame_share"] = state.counters["frame_ms"] / kBudgetMs;
+}
+BENCHMARK(BM_RenderWidePictureSoftware)->Args({1440, 900})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+// The same screen's engine frame on the headless backend, nothing drawn.
+void BM_HeadlessFrameOfTheLessonLayout(benchmark::State& state) {
+    LessonLayout lesson(1920, 1080);
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) lesson.engine.frame();
+    reportFrame(state, start);
+    state.counters["frame_share"] = state.counters["frame_ms"] / kBudgetMs;
+}
+BENCHMARK(BM_HeadlessFrameOfTheLessonLayout)->Unit(benchmark::kMicrosecond);
 
 // A new step every frame: the body text is laid out and rasterised again.
 void BM_RenderLessonLayoutNewTextEveryFrame(benchmark::State& state) {

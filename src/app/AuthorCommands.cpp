@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "app/CommandLine.h"
+#include "app/ContentLookup.h"
 #include "app/PackLint.h"
 #include "app/PackRenderer.h"
 #include "platform/core/Log.h"
-#include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
 
 namespace cb {
@@ -48,20 +48,30 @@ struct Words {
     }
 };
 
-// The pack folder asked for, or the bundled one; "" with *error when there is none.
-std::string contentFolder(const std::string& asked, const std::string& executable, std::string* error) {
+// The pack asked for (a folder or a .zip file), or the one the app itself would run on; null
+// with *error when there is none.
+struct Pack {
+    std::string path;
+    std::shared_ptr<ResourceProvider> provider;
+};
+Pack contentPack(const std::string& asked, const std::string& executable, std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (asked.empty()) {
-        std::string found = findBundledContent(executable, fs::current_path(ec).string());
-        if (found.empty()) *error = "no content/ folder next to the program or in the working directory; give one with --content DIR";
-        return found;
+        auto choice = findContentPack(ContentEnvironment::fromProcess(executable.c_str()));
+        if (!choice) {
+            *error = "no content pack with a catalogue (xml/UnitsData) was found; give one with --content DIR";
+            return {};
+        }
+        return {choice->where.path, choice->pack};
     }
-    if (!fs::is_directory(asked, ec)) {
+    if (!fs::is_directory(asked, ec) && !fs::is_regular_file(asked, ec)) {
         *error = "the content folder " + asked + " does not exist";
         return {};
     }
-    return asked;
+    Pack p{asked, openPack(asked, error)};
+    if (!p.provider) p.path.clear();
+    return p;
 }
 
 // While a command reads the pack, the readers' debug lines stay out of its output.
@@ -99,8 +109,8 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
         }
     }
     std::string why;
-    const std::string folder = contentFolder(content, executable, &why);
-    if (folder.empty()) {
+    const Pack pack = contentPack(content, executable, &why);
+    if (!pack.provider) {
         err << "coursebook lint: " << why << '\n';
         return kLintUnreadable;
     }
@@ -108,7 +118,7 @@ int lint(const std::vector<std::string>& args, const std::string& executable, st
     LintReport report;
     {
         QuietLog quiet;
-        Resources::setProvider(std::make_shared<DirectoryProvider>(folder));
+        Resources::setProvider(pack.provider);
         report = PackLint::run();
         Resources::setProvider(nullptr);
     }
@@ -187,17 +197,19 @@ int render(const std::vector<std::string>& args, const std::string& executable, 
     }
     if (o.outDir.empty()) return bad("--out DIR is needed");
     std::string why;
-    o.contentDir = contentFolder(content, executable, &why);
-    if (o.contentDir.empty()) {
+    const Pack pack = contentPack(content, executable, &why);
+    if (!pack.provider) {
         err << "coursebook render: " << why << '\n';
         return kLintUnreadable;
     }
+    o.contentDir = pack.path;
+    o.pack = pack.provider;
 
     LintReport report;
     RenderResult result;
     {
         QuietLog quiet;
-        Resources::setProvider(std::make_shared<DirectoryProvider>(o.contentDir));
+        Resources::setProvider(pack.provider);
         report = PackLint::run();
         Resources::setProvider(nullptr);
         result = PackRenderer::run(o, report, [&](const std::string& line) { err << line << '\n' << std::flush; });

@@ -19,9 +19,11 @@ std::optional<int> parsePositive(const std::string& s, int max) {
 
 std::string commandLineUsage() {
     return "usage: coursebook [--content DIR] [--scene NAME] [--headless] [--fps N] [--window WxH]\n"
-           "                  [--platform desktop|android] [--seed N] [--script FILE] [--dump FILE]\n"
-           "                  [--screenshot FILE]\n"
-           "  --content DIR      content pack to run on (default: the bundled content/ folder)\n"
+           "                  [--platform desktop|android] [--seed N] [--script FILE] [--monkey N]\n"
+           "                  [--dump FILE] [--screenshot FILE] [--watch]\n"
+           "       coursebook lint [--content DIR] [--format text|json] [--strict]\n"
+           "       coursebook render [--content DIR] --out DIR [--unit U] [--lesson L] [--window WxH]\n"
+           "  --content DIR      content pack to run on: a folder or a .zip file (default: looked up, below)\n"
            "  --scene NAME       scene to start with (default: IntroScene)\n"
            "  --headless         no window: simulated clock, screen and speakers\n"
            "  --fps N            frames a second of the headless clock (default: 60)\n"
@@ -29,10 +31,22 @@ std::string commandLineUsage() {
            "  --platform P       platform the scenes see: desktop or android (default: desktop)\n"
            "  --seed N           seed of the random numbers, 0 to 4294967295 (default: a fresh one)\n"
            "  --script FILE      run an automation script headless; exit 0 when every expectation held\n"
+           "  --monkey N         run N seeded random actions headless across every scene; exit 1 at the\n"
+           "                     first exception or broken invariant\n"
            "  --dump FILE        write the element tree as JSON at exit\n"
            "  --screenshot FILE  render the last frame to a PNG at exit\n"
            "                     (headless without a script, either ends the run after one second)\n"
-           "  --help             this text\n";
+           "  --watch            reload the open lesson when one of its files changes (for authors)\n"
+           "  --help             this text\n"
+           "Without --content the pack is the first of these that holds a catalogue (xml/UnitsData):\n"
+           "  1. $COURSEBOOK_CONTENT, a folder or a .zip file\n"
+           "  2. $XDG_DATA_HOME/coursebook/content, a folder, or content.zip beside it\n"
+           "     (XDG_DATA_HOME unset or empty: ~/.local/share)\n"
+           "  3. content/ next to the program, up to two folders above it, then in the working\n"
+           "     directory and its parent (a build tree runs on its own pack)\n"
+           "  4. coursebook/content or coursebook/content.zip in each $XDG_DATA_DIRS folder\n"
+           "     (XDG_DATA_DIRS unset or empty: /usr/local/share:/usr/share; the installed sample pack)\n"
+           "The debug log names the pack chosen.\n";
 }
 
 CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
@@ -78,6 +92,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--headless") {
             if (!flag()) return fail(r.error);
             o.headless = true;
+        } else if (arg == "--watch") {
+            if (!flag()) return fail(r.error);
+            o.watch = true;
         } else if (arg == "--content") {
             auto v = value();
             if (!v) return fail(needs("a folder"));
@@ -127,6 +144,14 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             auto v = value();
             if (!v) return fail(needs("a script file"));
             o.scriptFile = *v;
+        } else if (arg == "--monkey") {
+            auto v = value();
+            if (!v) return fail(needs("a number of actions"));
+            uint64_t n = 0;
+            auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), n);
+            if (ec != std::errc() || end != v->data() + v->size() || n < 1 || n > 1000000000000ull)
+                return fail("--monkey must be a whole number of actions from 1 to 1000000000000, not '" + *v + "'");
+            o.monkeyActions = n;
         } else if (arg == "--dump") {
             auto v = value();
             if (!v) return fail(needs("a file to write"));
@@ -141,11 +166,12 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args) {
             return fail("unexpected argument '" + arg + "'");
         }
     }
+    if (!o.scriptFile.empty() && o.monkeyActions) return fail("--script and --monkey cannot be used together");
     r.ok = true;
     return r;
 }
 
-std::string findBundledContent(const std::string& executablePath, const std::string& workingDirectory) {
+std::vector<std::string> bundledContentFolders(const std::string& executablePath, const std::string& workingDirectory) {
     namespace fs = std::filesystem;
     std::vector<fs::path> bases;
     if (!executablePath.empty()) {
@@ -161,12 +187,18 @@ std::string findBundledContent(const std::string& executablePath, const std::str
         bases.push_back(wd);
         if (wd != wd.parent_path()) bases.push_back(wd.parent_path());
     }
+    std::vector<std::string> out;
     for (auto& b : bases) {
         std::error_code ec;
         fs::path candidate = b / "content";
-        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+        if (fs::is_directory(candidate, ec)) out.push_back(fs::weakly_canonical(candidate, ec).string());
     }
-    return {};
+    return out;
+}
+
+std::string findBundledContent(const std::string& executablePath, const std::string& workingDirectory) {
+    auto folders = bundledContentFolders(executablePath, workingDirectory);
+    return folders.empty() ? std::string() : folders.front();
 }
 
 std::string executablePath(const char* argv0) {

@@ -21,8 +21,12 @@ struct CommandLineOptions {
     // one each run. A seed makes a scripted run repeat itself exactly.
     std::optional<uint32_t> seed = std::nullopt;
     std::string scriptFile;
+    // Random actions to run on the headless engine (0: none).
+    uint64_t monkeyActions = 0;
     std::string dumpFile;
     std::string screenshotFile;
+    // Reload the open lesson when its files change on disk.
+    bool watch = false;
     bool help = false;
 };
 
@@ -43,6 +47,8 @@ std::string commandLineUsage();
 // above it (the build folder sits inside the project), then in the working directory and
 // its parent. Empty when none is found.
 std::string findBundledContent(const std::string& executablePath, const std::string& workingDirectory);
+// Every such folder that is there, in that order.
+std::vector<std::string> bundledContentFolders(const std::string& executablePath, const std::string& workingDirectory);
 
 // The running executable's path (from /proc/self/exe, else argv0).
 std::string executablePath(const char* argv0);

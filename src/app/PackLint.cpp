@@ -6,10 +6,13 @@
 #include <optional>
 #include <set>
 
+#include "catalogue/StartApp.h"
 #include "lesson/LessonHanderl.h"
 #include "lesson/LessonText.h"
 #include "platform/core/Json.h"
+#include "platform/backends/desktop/TextLayout.h"
 #include "platform/core/Log.h"
+#include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
 #include "platform/resources/TemplateReader.h"
 #include "platform/scene/Element.h"
@@ -18,6 +21,7 @@
 #include "platform/text/Xml.h"
 #include "scenes/InterActiveScene.h"
 #include "scenes/SceneRegistry.h"
+#include "scenes/Theme.h"
 
 namespace cb {
 
@@ -120,6 +124,43 @@ std::string parseFault(const std::string& error) {
     return error.rfind(prefix, 0) == 0 ? error.substr(prefix.size()) : error;
 }
 
+// Whether a text fits its box at the smallest size its label shrinks to, measured at the
+// reference resolution the screens are laid out in, as the renderer's best fit measures it.
+bool fitsAtSmallest(const std::string& text, bool bold, int minSize, float boxW, float boxH) {
+    FontLibrary& fonts = FontLibrary::instance();
+    const std::string shown = stripRichText(text);
+    const TextStyle style = bold ? TextStyle::Bold : TextStyle::Normal;
+    std::string word;
+    for (char c : shown + ' ') {
+        if (c == ' ' || c == '\n' || c == '\t') {
+            if (!word.empty() && fonts.measure(word, "", minSize, style) > boxW + 0.5f) return false;
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    const TextBlock b = fonts.layout(shown, "", minSize, style, boxW, boxW, boxH, 0, 0);
+    if (b.height > boxH + 0.5f) return false;
+    for (const auto& l : b.lines)
+        if (l.width > boxW + 0.5f) return false;
+    return true;
+}
+
+// The boxes of the lesson screen's shrinking labels: a label sits 8 pixels in from the sides
+// of its control and 4 from its top and bottom.
+struct LabelBox {
+    const char* what;
+    float width, height;
+    int minSize;
+    bool bold;
+};
+constexpr LabelBox kHeaderBox{"header", 960, theme::headerHeight, theme::headerMinFont, true};
+constexpr LabelBox kChoiceBox{"choice button", theme::choiceButtonWidth - 16, theme::choiceButtonHeight - 8,
+                              theme::choiceMinFont, false};
+constexpr LabelBox kSlotBox{"matching slot", theme::slotWidth - 16, theme::slotHeight - 8, theme::slotMinFont, false};
+
+std::string shorten(const std::string& s) { return s.size() > 40 ? s.substr(0, 37) + "..." : s; }
+
 struct Where {
     Where(std::string f = {}, int l = 0, int u = 0, int le = 0, int p = 0, int s = 0, std::string folder = {})
         : file(std::move(f)), line(l), unit(u), lesson(le), paragraph(p), step(s), xmlFolder(std::move(folder)) {}
@@ -164,6 +205,14 @@ public:
         lintTemplates();
     }
 
+    void runLesson(const std::string& xmlFolder, int u, int l) {
+        if (!provider_) {
+            r_.unreadable = true;
+            return;
+        }
+        lintLesson(xmlFolder, u, l, {Resources::resolve(Kind::Text, xmlFolder + "/UnitsData"), 0, u, l, 0, 0, xmlFolder});
+    }
+
 private:
     void add(const Where& w, Level level, const std::string& message) {
         const std::string key = w.file + "\n" + std::to_string(w.line) + "\n" + message;
@@ -190,8 +239,24 @@ private:
             p.why = "the resource path is refused (" + unsafe + ")";
             return p;
         }
+        auto* directory = dynamic_cast<DirectoryProvider*>(provider_.get());
+        if (directory) directory->setRecording(true);
         p.file = Resources::resolve(kind, path);
-        if (p.file.empty()) return p;
+        if (p.file.empty()) {
+            // A file that is there but that the pack refuses (a link out of it, a FIFO, a
+            // folder) is a file the app cannot use.
+            if (directory)
+                for (const auto& rec : directory->record())
+                    if (!rec.refusal.empty() && rec.file.rfind(path + ".", 0) == 0) {
+                        p.present = true;
+                        p.file = rec.file;
+                        p.why = "it is not read: " + rec.refusal;
+                        break;
+                    }
+            if (directory) directory->setRecording(false);
+            return p;
+        }
+        if (directory) directory->setRecording(false);
         p.present = true;
         const bool counted = probed_.insert(p.file).second;
         const size_t before = Log::count();
@@ -200,6 +265,8 @@ private:
                 p.decoded = true;
                 p.width = t->width;
                 p.height = t->height;
+                // Looked at once: a book of big pages is not held whole.
+                Resources::Release(t);
             }
             if (counted) ++r_.counts.pictures;
         } else if (kind == Kind::AudioClip) {
@@ -276,9 +343,17 @@ private:
                     "unit " + std::to_string(u) + " has no U_Name: the app stops reading the catalogue and shows no unit");
             const XmlChildIndex byName(unit);
             std::vector<int> lessonLines;
-            for (int n = 1; n <= 10000; ++n) {
+            bool capped = false;
+            for (int n = 1;; ++n) {
                 XmlNode lesson = byName.child("Lesson" + std::to_string(n));
                 if (!lesson) break;
+                if (n > StartApp::maxLessonsInUnit) {
+                    capped = true;
+                    add({file, lesson.line(), u, 0, 0, 0, folder}, Level::Warning,
+                        "unit " + std::to_string(u) + " has more than " + std::to_string(StartApp::maxLessonsInUnit) +
+                            " lessons; the app reads the first " + std::to_string(StartApp::maxLessonsInUnit));
+                    break;
+                }
                 lessonLines.push_back(lesson.line());
             }
             const int count = int(lessonLines.size());
@@ -295,7 +370,7 @@ private:
                     add({file, c.line(), u, 0, 0, 0, folder}, Level::Warning,
                         "<" + name + "> is not read: element names are case-sensitive and numbers have no leading zeros (" +
                             canonical + ")");
-                } else if (number && *number > count + 1) {
+                } else if (number && *number > count + 1 && !capped) {
                     add({file, c.line(), u, 0, 0, 0, folder}, Level::Warning,
                         "<" + name + "> is never read: there is no Lesson" + std::to_string(count + 1) +
                             ", and the lessons of a unit end at the first missing number");
@@ -424,7 +499,12 @@ private:
                     add({file, t.line(), u, l, p, 0, xmlFolder}, Level::Error,
                         "Type " + q(type) + " of " + pname + " is none of NRL, TF, MCQ, COM, MCH, TRC, VID");
             }
-            if (XmlNode h = byName.child("Header")) checkEscapes({file, h.line(), u, l, p, 0, xmlFolder}, "Header", h.value());
+            if (XmlNode h = byName.child("Header")) {
+                const Where hw{file, h.line(), u, l, p, 0, xmlFolder};
+                checkEscapes(hw, "Header", h.value());
+                const std::string header = removeExtraSpaces(h.value());
+                if (withoutSpaces(header) != "NULLTEXT") checkFits(hw, "the Header", shownText(header), kHeaderBox);
+            }
 
             // The run of steps, as the reader takes it.
             std::vector<StepFacts> steps;
@@ -489,10 +569,28 @@ private:
         }
 
         r_.lessons[lessonIndex].steps = r_.counts.steps - stepsBefore;
+        r_.lessons[lessonIndex].readable = readerFault.empty();
         // A fault of the reader that no rule above explains still keeps the lesson from opening.
         if (!readerFault.empty() && size_t(r_.errors()) == errorsBefore)
             add(at, Level::Error, "the player cannot read the lesson: " + readerFault);
         lintUnusedFiles(folder, files, used, at);
+        // A big pack's pictures are not all held at once.
+        Resources::clearCache();
+    }
+
+    void checkFits(const Where& w, const std::string& what, const std::string& text, const LabelBox& box) {
+        if (text.empty() || fitsAtSmallest(text, box.bold, box.minSize, box.width, box.height)) return;
+        add(w, Level::Warning,
+            what + " " + q(shorten(text)) + " is longer than its " + box.what + " holds even at " +
+                std::to_string(box.minSize) + " pixels: it is cut short");
+    }
+
+    static std::string shownText(const std::string& raw) {
+        try {
+            return unescape(raw);
+        } catch (const UnescapeError&) {
+            return raw;
+        }
     }
 
     void checkEscapes(const Where& w, const std::string& what, const std::string& raw) {
@@ -546,6 +644,9 @@ private:
                 add(aw, Level::Warning,
                     "the MCQ answer has " + std::to_string(n) + " choices; the screen shows " +
                         std::to_string(kChoiceButtonCount));
+            if (!pictures)
+                for (int k = 0; k < std::min(n, kChoiceButtonCount); ++k)
+                    checkFits(aw, "the choice", pieces[size_t(k)], kChoiceBox);
             if (pictures)
                 for (int k = 1; k <= std::min(n, kChoiceButtonCount); ++k) {
                     const std::string path = picture + "_" + std::to_string(k);
@@ -569,7 +670,11 @@ private:
                 const bool rows[2] = {removeExtraSpaces(pieces[0]) == "IS_IMAGE",
                                       removeExtraSpaces(pieces[size_t(pairs)]) == "IS_IMAGE"};
                 for (int row = 0; row < 2; ++row) {
-                    if (!rows[row]) continue;
+                    if (!rows[row]) {
+                        for (int k = 0; k < std::min(pairs, kMatchingSlotCount / 2); ++k)
+                            checkFits(aw, "the matching piece", pieces[size_t(row * pairs + k)], kSlotBox);
+                        continue;
+                    }
                     for (int k = 1; k <= std::min(pairs, kMatchingSlotCount / 2); ++k) {
                         const std::string path = picture + (row == 0 ? "_U" : "_D") + std::to_string(k);
                         used.insert(path);
@@ -719,6 +824,19 @@ private:
 };
 
 }  // namespace
+
+LintReport PackLint::runLesson(const std::string& xmlFolder, int unit, int lesson) {
+    LintReport report;
+    try {
+        Linter(report).runLesson(xmlFolder, unit, lesson);
+    } catch (const std::exception& e) {
+        LintFinding f;
+        f.file = ".";
+        f.message = std::string("the check stopped: ") + e.what();
+        report.findings.push_back(std::move(f));
+    }
+    return report;
+}
 
 LintReport PackLint::run() {
     LintReport report;

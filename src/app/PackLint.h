@@ -33,6 +33,8 @@ struct LintLesson {
     std::string xmlFolder;
     int unit = 0, lesson = 0;
     int steps = 0;
+    // Well-formed, and the player's reader takes it: the lesson opens.
+    bool readable = false;
 };
 
 struct LintReport {
@@ -59,6 +61,8 @@ struct LintReport {
 class PackLint {
 public:
     static LintReport run();
+    // One lesson of the catalogue in xmlFolder ("xml"), with the files it uses.
+    static LintReport runLesson(const std::string& xmlFolder, int unit, int lesson);
 };
 
 }  // namespace cb

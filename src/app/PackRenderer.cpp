@@ -12,6 +12,7 @@
 #include "platform/EngineSetup.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/text/StringUtil.h"
@@ -101,11 +102,10 @@ void matchEveryPair(LessonHanderl& player, int d, int s) {
 RenderResult PackRenderer::run(const RenderOptions& o, const LintReport& lint,
                                const std::function<void(const std::string&)>& progress) {
     RenderResult result;
-    const std::string xml = interActiveXmlFolder(0);
     auto wanted = [&](int u, int l) { return (o.unit == 0 || o.unit == u) && (o.lesson == 0 || o.lesson == l); };
     int total = 0;
     for (const LintLesson& l : lint.lessons)
-        if (l.xmlFolder == xml && wanted(l.unit, l.lesson)) total += l.steps;
+        if (wanted(l.unit, l.lesson)) total += l.steps;
 
     std::error_code ec;
     fs::create_directories(o.outDir, ec);
@@ -118,6 +118,7 @@ RenderResult PackRenderer::run(const RenderOptions& o, const LintReport& lint,
     std::unique_ptr<Engine> engine;
     try {
         engine = createEngine({.contentDir = o.contentDir,
+                               .pack = o.pack,
                                .headless = true,
                                .fps = kFps,
                                .width = o.width,
@@ -130,19 +131,6 @@ RenderResult PackRenderer::run(const RenderOptions& o, const LintReport& lint,
     }
     // The app's debug lines are not the command's output.
     Log::setStderr(false);
-    engine->loadScene("InterActive0");
-    engine->frame();
-    engine->frame();
-    Scene& scene = engine->scene();
-    Element* catalogue = scene.find("MainAppCanvas", true);
-    Element* canvas = scene.find("LessonCanavas", true);
-    StartApp* app = catalogue ? catalogue->get<StartApp>() : nullptr;
-    LessonHanderl* player = canvas ? canvas->get<LessonHanderl>() : nullptr;
-    if (!app || !player) {
-        result.error = "the lesson scene has no catalogue or lesson player";
-        return result;
-    }
-
     std::string page =
         "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>coursebook: every step</title>\n"
         "<style>body{font-family:sans-serif;margin:1em 2em;background:#f4f1e8}"
@@ -155,98 +143,119 @@ RenderResult PackRenderer::run(const RenderOptions& o, const LintReport& lint,
     {
         std::vector<const LintFinding*> pack;
         for (const auto& f : lint.findings)
-            if (f.unit == 0 || f.xmlFolder != xml) pack.push_back(&f);
+            if (f.unit == 0) pack.push_back(&f);
         page += "<p>" + html(lint.countsLine()) + "<br>" + html(lint.summary()) + "</p>" + findingsList(pack) + "\n";
     }
 
     int done = 0;
-    bool loaded = false;
-    for (int u = 1; u <= app->CountOfUnit; ++u) {
-        const auto& lessons = app->LessonsName2D_List.at(size_t(u - 1));
-        for (int l = 1; l <= int(lessons.size()); ++l) {
-            if (!wanted(u, l)) continue;
-            std::vector<const LintFinding*> lessonFindings;
-            std::map<std::pair<int, int>, std::vector<const LintFinding*>> stepFindings;
-            for (const auto& f : lint.findings) {
-                if (f.xmlFolder != xml || f.unit != u || f.lesson != l) continue;
-                if (f.paragraph == 0)
-                    lessonFindings.push_back(&f);
-                else
-                    stepFindings[{f.paragraph, f.step == 0 ? 1 : f.step}].push_back(&f);
-            }
-            page += "<section><h2>Unit " + std::to_string(u) + ": " + html(app->unitsNameArray.at(size_t(u - 1))) +
-                    " &mdash; lesson " + std::to_string(l) + ": " + html(lessons.at(size_t(l - 1))) + "</h2>" +
-                    findingsList(lessonFindings) + "<div class=\"sheet\">\n";
-
-            const std::string folder = "unit" + std::to_string(u) + "/lesson" + std::to_string(l);
-            fs::create_directories(fs::path(o.outDir) / folder, ec);
-            try {
-                if (loaded) player->UnloadLesson();
-                // The learner's way in: the unit, then (when it has several) the lesson.
-                app->UnitButtonClicked(u);
-                if (lessons.size() > 1) app->LessonButtonClicked(l);
-                loaded = true;
-                // Nothing moves on by itself while the pictures are made.
-                if (Toggle* autoPlay = player->AoutPToggleCom.get()) autoPlay->SetIsOnWithoutNotify(false);
-                player->SetAutoPlay(false);
-            } catch (const std::exception&) {
-            }
-            int number = 0;
-            for (int q = 0; q < player->CountOfParagraphes; ++q) {
-                const int d = player->randomParagraphsIIDsList.at(size_t(q));
-                const int count = player->NumberOfTextPartesForEachParagraph_Array.at(size_t(d));
-                for (int s = 0; s < count; ++s) {
-                    ++number;
-                    player->CurrentParagraphID = q;
-                    player->CurrentSubTextOfParagraphID = s;
-                    player->CurrentStep = number;
-                    if (Element* board = player->_TraceBoardControlerContaner.get()) board->SetActive(false);
-                    try {
-                        player->setUpScreenForCurrentParagraph();
-                    } catch (const std::exception& e) {
-                        Log::debug(std::string("Cannot present the step: ") + e.what());
-                    }
-                    settle(*engine);
-                    const std::string name = "step-" + twoDigits(number);
-                    const std::string shot = folder + "/" + name + ".png";
-                    if (engine->backend().screenshot(scene, (fs::path(o.outDir) / shot).string())) ++result.pictures;
-                    ++result.steps;
-                    const std::string& type = player->AllParagraphesType_Array.at(size_t(d));
-                    std::string lines;
-                    if (type == player->MCH_ParagraphKeyWord) {
-                        matchEveryPair(*player, d, s);
-                        engine->frame();
-                        lines = folder + "/" + name + "-lines.png";
-                        if (engine->backend().screenshot(scene, (fs::path(o.outDir) / lines).string()))
-                            ++result.pictures;
-                        else
-                            lines.clear();
-                    }
-
-                    std::string answers;
-                    for (const auto& piece : split(player->AnswersTextForParagraphes_2D_List.at(size_t(d)).at(size_t(s)),
-                                                   player->Xml_Seperator))
-                        answers += (answers.empty() ? "" : " | ") + piece;
-                    const std::string header = player->AllParagraphsHedersTXT_Array.at(size_t(d));
-                    page += "<figure><a href=\"" + shot + "\"><img src=\"" + shot + "\" alt=\"step " +
-                            std::to_string(number) + "\"></a>";
-                    if (!lines.empty())
-                        page += "<a href=\"" + lines + "\"><img src=\"" + lines + "\" alt=\"step " +
-                                std::to_string(number) + " with its right lines\"></a>";
-                    page += "<figcaption><span class=\"type\">Step " + std::to_string(number) + " &middot; " +
-                            html(type) + "</span> &middot; paragraph " + std::to_string(d + 1) + ", step " +
-                            std::to_string(s + 1) + "<br>" +
-                            (withoutSpaces(header) == "NULLTEXT" ? "" : "<b>" + html(shownText(header)) + "</b><br>") +
-                            html(shownText(player->AllSubTextTXT_2D_List.at(size_t(d)).at(size_t(s)))) +
-                            "<br><span class=\"answer\">answer: " + html(answers) + "</span>" +
-                            findingsList(stepFindings[{d + 1, s + 1}]) + "</figcaption></figure>\n";
-                    ++done;
-                    if (progress && (done % 25 == 0 || done == total))
-                        progress("rendered " + std::to_string(done) + " of " + std::to_string(total) + " steps");
+    // Each lesson scene's catalogue: xml for InterActive0, xml1 for InterActive1, ...
+    for (int n = 0; !Resources::resolve(Resources::Kind::Text, interActiveXmlFolder(n) + "/UnitsData").empty(); ++n) {
+        const std::string xml = interActiveXmlFolder(n);
+        // The pictures of scene 0 go straight into DIR, those of another scene into DIR/xmlN.
+        const std::string prefix = n == 0 ? "" : xml + "/";
+        engine->loadScene("InterActive" + std::to_string(n));
+        engine->frame();
+        engine->frame();
+        Scene& scene = engine->scene();
+        Element* catalogue = scene.find("MainAppCanvas", true);
+        Element* canvas = scene.find("LessonCanavas", true);
+        StartApp* app = catalogue ? catalogue->get<StartApp>() : nullptr;
+        LessonHanderl* player = canvas ? canvas->get<LessonHanderl>() : nullptr;
+        if (!app || !player) {
+            result.error = "the lesson scene InterActive" + std::to_string(n) + " has no catalogue or lesson player";
+            return result;
+        }
+        bool loaded = false;
+        for (int u = 1; u <= app->CountOfUnit; ++u) {
+            const auto& lessons = app->LessonsName2D_List.at(size_t(u - 1));
+            for (int l = 1; l <= int(lessons.size()); ++l) {
+                if (!wanted(u, l)) continue;
+                std::vector<const LintFinding*> lessonFindings;
+                std::map<std::pair<int, int>, std::vector<const LintFinding*>> stepFindings;
+                for (const auto& f : lint.findings) {
+                    if (f.xmlFolder != xml || f.unit != u || f.lesson != l) continue;
+                    if (f.paragraph == 0)
+                        lessonFindings.push_back(&f);
+                    else
+                        stepFindings[{f.paragraph, f.step == 0 ? 1 : f.step}].push_back(&f);
                 }
+                page += "<section><h2>" + (n == 0 ? std::string() : html(xml) + ": ") + "Unit " + std::to_string(u) +
+                        ": " + html(app->unitsNameArray.at(size_t(u - 1))) +
+                        " &mdash; lesson " + std::to_string(l) + ": " + html(lessons.at(size_t(l - 1))) + "</h2>" +
+                        findingsList(lessonFindings) + "<div class=\"sheet\">\n";
+
+                const std::string folder = prefix + "unit" + std::to_string(u) + "/lesson" + std::to_string(l);
+                fs::create_directories(fs::path(o.outDir) / folder, ec);
+                try {
+                    if (loaded) player->UnloadLesson();
+                    // The learner's way in: the unit, then (when it has several) the lesson.
+                    app->UnitButtonClicked(u);
+                    if (lessons.size() > 1) app->LessonButtonClicked(l);
+                    loaded = true;
+                    // Nothing moves on by itself while the pictures are made.
+                    if (Toggle* autoPlay = player->AoutPToggleCom.get()) autoPlay->SetIsOnWithoutNotify(false);
+                    player->SetAutoPlay(false);
+                } catch (const std::exception&) {
+                }
+                int number = 0;
+                for (int q = 0; q < player->CountOfParagraphes; ++q) {
+                    const int d = player->randomParagraphsIIDsList.at(size_t(q));
+                    const int count = player->NumberOfTextPartesForEachParagraph_Array.at(size_t(d));
+                    for (int s = 0; s < count; ++s) {
+                        ++number;
+                        player->CurrentParagraphID = q;
+                        player->CurrentSubTextOfParagraphID = s;
+                        player->CurrentStep = number;
+                        if (Element* board = player->_TraceBoardControlerContaner.get()) board->SetActive(false);
+                        try {
+                            player->setUpScreenForCurrentParagraph();
+                        } catch (const std::exception& e) {
+                            Log::debug(std::string("Cannot present the step: ") + e.what());
+                        }
+                        settle(*engine);
+                        const std::string name = "step-" + twoDigits(number);
+                        const std::string shot = folder + "/" + name + ".png";
+                        if (engine->backend().screenshot(scene, (fs::path(o.outDir) / shot).string()))
+                            ++result.pictures;
+                        ++result.steps;
+                        const std::string& type = player->AllParagraphesType_Array.at(size_t(d));
+                        std::string lines;
+                        if (type == player->MCH_ParagraphKeyWord) {
+                            matchEveryPair(*player, d, s);
+                            engine->frame();
+                            lines = folder + "/" + name + "-lines.png";
+                            if (engine->backend().screenshot(scene, (fs::path(o.outDir) / lines).string()))
+                                ++result.pictures;
+                            else
+                                lines.clear();
+                        }
+
+                        std::string answers;
+                        const auto& answer = player->AnswersTextForParagraphes_2D_List.at(size_t(d)).at(size_t(s));
+                        for (const auto& piece : split(answer, player->Xml_Seperator))
+                            answers += (answers.empty() ? "" : " | ") + piece;
+                        const std::string header = player->AllParagraphsHedersTXT_Array.at(size_t(d));
+                        page += "<figure><a href=\"" + shot + "\"><img src=\"" + shot + "\" alt=\"step " +
+                                std::to_string(number) + "\"></a>";
+                        if (!lines.empty())
+                            page += "<a href=\"" + lines + "\"><img src=\"" + lines + "\" alt=\"step " +
+                                    std::to_string(number) + " with its right lines\"></a>";
+                        page += "<figcaption><span class=\"type\">Step " + std::to_string(number) + " &middot; " +
+                                html(type) + "</span> &middot; paragraph " + std::to_string(d + 1) + ", step " +
+                                std::to_string(s + 1) + "<br>" +
+                                (withoutSpaces(header) == "NULLTEXT" ? ""
+                                                                     : "<b>" + html(shownText(header)) + "</b><br>") +
+                                html(shownText(player->AllSubTextTXT_2D_List.at(size_t(d)).at(size_t(s)))) +
+                                "<br><span class=\"answer\">answer: " + html(answers) + "</span>" +
+                                findingsList(stepFindings[{d + 1, s + 1}]) + "</figcaption></figure>\n";
+                        ++done;
+                        if (progress && (done % 25 == 0 || done == total))
+                            progress("rendered " + std::to_string(done) + " of " + std::to_string(total) + " steps");
+                    }
+                }
+                if (number == 0) page += "<p>This lesson has no step to show.</p>";
+                page += "</div></section>\n";
             }
-            if (number == 0) page += "<p>This lesson has no step to show.</p>";
-            page += "</div></section>\n";
         }
     }
     if (progress && (total == 0 || done != total))

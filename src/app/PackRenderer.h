@@ -1,13 +1,18 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "app/PackLint.h"
 
 namespace cb {
 
+class ResourceProvider;
+
 struct RenderOptions {
     std::string contentDir;
+    // The pack opened from contentDir already; null: opened from it.
+    std::shared_ptr<ResourceProvider> pack = nullptr;
     std::string outDir;
     int unit = 0;    // 0: every unit
     int lesson = 0;  // 0: every lesson (of the unit, or of every unit)

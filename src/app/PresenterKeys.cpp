@@ -50,7 +50,8 @@ void PresenterKeys::pointer(Scene& scene) {
         press(ctrl ? shown(scene, {"NextParagraphButton", "NextPageButton"}) : shown(scene, {"NextButton", "NextPageButton"}));
     if (back)
         press(ctrl ? shown(scene, {"PrevParagraphButton", "PrevPageButton"}) : shown(scene, {"PrevButton", "PrevPageButton"}));
-    if (repeat) press(shown(scene, {"RepeateParagraphButton"}));
+    // The e-book's page sound is its page's narration: Space plays it again from the start.
+    if (repeat) press(shown(scene, {"RepeateParagraphButton", "ReapetBTN"}));
     if (fullScreen) {
         if (!Screen::fullScreen()) {
             windowedWidth_ = Screen::width();

@@ -9,6 +9,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/BidiText.h"
 #include "platform/text/Xml.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -46,6 +47,7 @@ void StartApp::writeState(Json& out) const {
     out["NumberofFrameWaitttingAfterLessonLoaded"] = NumberofFrameWaitttingAfterLessonLoaded;
 
     out["CountOfUnit"] = CountOfUnit;
+    out["RightToLeft"] = RightToLeft;
     Json units = Json::array();
     for (const auto& name : unitsNameArray) units.push(name);
     out["unitsNameArray"] = std::move(units);
@@ -64,6 +66,34 @@ void StartApp::writeState(Json& out) const {
     out["LessonLoaded"] = LessonLoaded;
     out["canUloadLesson"] = canUloadLesson;
     out["CurrntNumberofFrameWaitttingAfterLessonLoaded"] = CurrntNumberofFrameWaitttingAfterLessonLoaded;
+}
+
+std::optional<std::string> StartApp::checkInvariants() const {
+    auto n = [](auto v) { return std::to_string(v); };
+    if (CurrentApplicationCase < 0 || CurrentApplicationCase > 2)
+        return "CurrentApplicationCase " + n(CurrentApplicationCase) + " is no screen (0, 1 or 2)";
+    if (CountOfUnit < 0 || size_t(CountOfUnit) != unitsNameArray.size() ||
+        size_t(CountOfUnit) != LessonsName2D_List.size())
+        return "CountOfUnit " + n(CountOfUnit) + " but " + n(unitsNameArray.size()) + " unit names and " +
+               n(LessonsName2D_List.size()) + " lesson lists";
+    for (size_t i = 0; i < LessonsName2D_List.size(); ++i)
+        if (LessonsName2D_List[i].empty()) return "unit " + n(i + 1) + " has no lesson name";
+    if (!UnitsButtonsArray.empty() && UnitsButtonsArray.size() != size_t(CountOfUnit))
+        return n(UnitsButtonsArray.size()) + " unit buttons for " + n(CountOfUnit) + " units";
+    if (CurrentSelectedUnitID < 0 || CurrentSelectedUnitID > CountOfUnit)
+        return "CurrentSelectedUnitID " + n(CurrentSelectedUnitID) + " is outside 0 to " + n(CountOfUnit);
+    // A unit click keeps the lesson of the unit before until a lesson is chosen: the lesson
+    // number means something while a lesson is open.
+    if (CurrentApplicationCase == 2) {
+        const int32_t lessons =
+            CurrentSelectedUnitID > 0 ? int32_t(LessonsName2D_List[size_t(CurrentSelectedUnitID - 1)].size()) : 0;
+        if (CurrentSelectedLessonID < 1 || CurrentSelectedLessonID > lessons)
+            return "a lesson is open but CurrentSelectedLessonID " + n(CurrentSelectedLessonID) +
+                   " is outside 1 to " + n(lessons) + " (unit " + n(CurrentSelectedUnitID) + ")";
+    }
+    if (CurrntNumberofFrameWaitttingAfterLessonLoaded < 0)
+        return "CurrntNumberofFrameWaitttingAfterLessonLoaded is " + n(CurrntNumberofFrameWaitttingAfterLessonLoaded);
+    return std::nullopt;
 }
 
 int32_t StartApp::openUnitLessonCount() const {
@@ -117,6 +147,10 @@ void StartApp::raedUintXML() {
             }
             if (lessons.empty()) lessons.push_back(unitsNameArray[size_t(i)]);
         }
+        if (auto direction = doc->root().child("Direction"))
+            RightToLeft = BidiText::saysRightToLeft(direction.value());
+        else
+            RightToLeft = !unitsNameArray.empty() && BidiText::isRightToLeft(unitsNameArray.front());
     } catch (const std::exception& e) {
         Log::debug("Error reading the units catalogue " + path + ": " + e.what());
         // The learner gets the unit list all the same, empty, with its exit and back key,

@@ -62,6 +62,10 @@ public:
     std::vector<std::string> unitsNameArray;
     std::vector<std::vector<std::string>> LessonsName2D_List;
     int32_t CountOfUnit = 0;
+    // Our addition: the pack reads from right to left. A <Direction> child of the catalogue's
+    // root says so ("rtl"; anything else is left to right); without one, the first unit's name
+    // decides by its first strong character. The scene mirrors its screens by it.
+    bool RightToLeft = false;
 
     // --- screen state and selection ---
     int32_t CurrentApplicationCase = 0;  // 0 unit list, 1 lesson list, 2 lesson open
@@ -105,6 +109,8 @@ public:
 
     // Settings, the catalogue read and the screen and selection state, under the field names.
     void writeState(Json& out) const override;
+    // The catalogue's lists agree with CountOfUnit and the selection and screen state stay inside them.
+    std::optional<std::string> checkInvariants() const override;
 
     // Lesson count of the open unit (its lesson buttons); 0 when no unit is open.
     int32_t openUnitLessonCount() const;

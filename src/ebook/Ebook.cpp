@@ -5,6 +5,7 @@
 #include "platform/device/Application.h"
 #include "platform/device/Screen.h"
 #include "platform/resources/Resources.h"
+#include "platform/text/BidiText.h"
 #include "platform/text/StringUtil.h"
 #include "shell/OrientationModify.h"
 
@@ -29,6 +30,9 @@ std::string Ebook::soundPath(int32_t n) const {
 bool Ebook::hasPages() const { return !IsCounted || totalPagesCounter > 0; }
 
 void Ebook::Start() {
+    RightToLeft = false;
+    if (auto direction = Resources::LoadText(AllDataFolderName + "/Direction"))
+        RightToLeft = BidiText::saysRightToLeft(direction->text);
     OrientationModify::AutoRotation();
     const RuntimePlatform platform = Application::platform();
     _windows = platform != RuntimePlatform::Android && platform != RuntimePlatform::IPhone;
@@ -109,6 +113,8 @@ void Ebook::OpenPage(int32_t PageID) {
 
 void Ebook::DragingCase(float Val, float Size, float VSize) {
     if (!(Size < FilpPageON && VSize > NotFilpOn_V)) return;
+    // A right-to-left book has its next page on the left: the pull the other way turns to it.
+    if (RightToLeft && (Val == 0.f || Val == 1.f)) Val = 1.f - Val;
     if (Val == 0.f) {
         if (currentPageID < totalPagesCounter) {
             ++currentPageID;
@@ -223,6 +229,7 @@ void Ebook::writeState(Json& out) const {
     out["NotFilpOn_V"] = NotFilpOn_V;
     out["CountAter"] = CountAter;
     out["IsCounted"] = IsCounted;
+    out["RightToLeft"] = RightToLeft;
     out["_portrate"] = _portrate;
     out["_windows"] = _windows;
     out["page"] = shownPage_ ? Json(shownPage_->path) : Json();

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -52,6 +53,9 @@ public:
     bool IsCounted = false;
     bool _portrate = true;
     bool _windows = true;
+    // Our addition: the book reads from right to left (a text file "Direction" in its folder
+    // that says "rtl"). A swipe then turns the pages the other way; read when the scene starts.
+    bool RightToLeft = false;
     // Our own: the label over the page that reads "Page n" when its picture is missing.
     Ref<Text> PageMissingText;
 
@@ -79,6 +83,8 @@ public:
     std::string soundPath(int32_t n) const;
 
     void writeState(Json& out) const override;
+    // Once the pages are counted, the page shown is one of them.
+    std::optional<std::string> checkInvariants() const override;
 
 private:
     bool hasPages() const;

@@ -285,6 +285,8 @@ void LessonHanderl::UnloadLesson() {
     WaiteforSoundEnd = false;
     CurrentIDBeforWating = -1;
     pendingLetterCheck_.reset();
+    // Only a tracing step shows the board; the next lesson's first step would have it over it.
+    setActive(_TraceBoardControlerContaner, false);
     releaseShownTextures();
     try {
         if (!Sound_Player) throw MissingReference("no SoundPlayer");

@@ -276,6 +276,8 @@ public:
     // Settings, resource folders, the lesson read (whether a document is held, counts, types
     // and display order) and the navigation and matching state, under the field names.
     void writeState(Json& out) const override;
+    // The model's lists agree with their counts and the navigation stays inside them.
+    std::optional<std::string> checkInvariants() const override;
 
     // A lesson that cannot be presented (its start failed, or its document could not be
     // loaded after the previous lesson was left): the model is emptied, the canvas shows only

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -93,6 +94,8 @@ public:
 
     // Fields and whether the source plays, for dump.
     void writeState(Json& out) const override;
+    // The current sound is one of the playlist (0 when it is empty).
+    std::optional<std::string> checkInvariants() const override;
 
     // Web downloads are capped and timed out as WebRequest's defaults unless these are set
     // (tests shrink them); 0 keeps the default.

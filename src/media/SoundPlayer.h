@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,6 +38,8 @@ public:
 
     // The list, the item reached (counter), the flags, the clip and whether it plays.
     void writeState(Json& out) const override;
+    // The next item to try lies within the list (one past its end once every item was tried).
+    std::optional<std::string> checkInvariants() const override;
 
 private:
     bool sourcePlaying() const;

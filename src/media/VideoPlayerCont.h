@@ -65,6 +65,8 @@ public:
     void Just_Test();
 
     void writeState(Json& out) const override;
+    // The current clip is one of the playlist.
+    std::optional<std::string> checkInvariants() const override;
 
 private:
     void ChangeVideoClip();

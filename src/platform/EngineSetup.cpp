@@ -1,5 +1,7 @@
 #include "platform/EngineSetup.h"
 
+#include <filesystem>
+
 #include "platform/backends/desktop/DesktopBackend.h"
 #include "platform/backends/desktop/Renderer.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -9,6 +11,7 @@
 #include "platform/media/MediaSystem.h"
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/Resources.h"
+#include "platform/resources/ZipProvider.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/UiSystem.h"
 
@@ -28,7 +31,20 @@ std::unique_ptr<Backend> makeBackend(const EngineOptions& o) {
 
 }  // namespace
 
+std::shared_ptr<ResourceProvider> openContentPack(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return std::make_shared<DirectoryProvider>(path);
+    std::string why;
+    if (auto zip = ZipProvider::openPack(path, &why)) return zip;
+    if (error) *error = "the content pack " + path + " cannot be read: " + why;
+    return nullptr;
+}
+
 std::unique_ptr<Engine> createEngine(const EngineOptions& options) {
+    // The pack first: a pack that cannot be read fails before a window opens.
+    std::string why;
+    auto pack = options.pack ? options.pack : openContentPack(options.contentDir, &why);
+    if (!pack) throw EngineSetupError(why);
     auto backend = makeBackend(options);
     const bool headless = backend->headless();
 
@@ -46,7 +62,7 @@ std::unique_ptr<Engine> createEngine(const EngineOptions& options) {
     auto engine = std::make_unique<Engine>(std::move(backend));
     installUiSystems(*engine);
     installMediaSystems(*engine);
-    Resources::setProvider(std::make_shared<DirectoryProvider>(options.contentDir));
+    Resources::setProvider(std::move(pack));
     return engine;
 }
 

@@ -117,6 +117,7 @@ SizeHandeler* sizeControl(Element* bar, const std::string& name, const std::stri
     handeler->ValText = textOn(val, "", theme::barFont, theme::barText, TextAnchor::MiddleCenter);
     // The label follows the bar while it is dragged.
     s->onValueChanged.AddPersistentListener([handeler](float) { handeler->UpdateValue(); });
+    handeler->UpdateValue();  // the first frame of the board shows the value already
     return handeler;
 }
 
@@ -184,6 +185,10 @@ PickerHandler* buildPicker(Element* bar) {
         ++n;
     }
     handler->Presets_GO = presets;
+    // Closed, as the handler leaves it when it starts: the first frame of the board shows so too.
+    hsv->SetActive(false);
+    sliders->SetActive(false);
+    presets->SetActive(false);
     picker->setColor(kStartColor);
     return handler;
 }

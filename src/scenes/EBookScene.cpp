@@ -24,6 +24,7 @@ namespace {
 
 constexpr float kPageTop = theme::topBarHeight + 6;  // below the top bar
 constexpr float kPageBottom = 8 + theme::mediaBarHeight + 6;  // above the sound's controls
+constexpr float kPageMessageWidth = 440;  // "This book has no pages" takes two lines
 constexpr float kBarThickness = 10;
 
 // An invisible bar along an edge of the view: the swipe rule reads it, nobody needs to see it.
@@ -82,6 +83,28 @@ Image* pageDisplay(Element* container, const std::string& name) {
     return img;
 }
 
+// A right-to-left book (the reader has read its Direction file) turns its screen round once:
+// the next-page button on the left, the previous-page one on the right, the top bar's ends
+// swapped.
+class BookDirection : public ComponentOf<BookDirection> {
+public:
+    Ref<Ebook> book;
+    std::vector<Ref<Element>> mirrored;
+    std::vector<Ref<Text>> captions;
+
+    void Update() override {
+        if (applied_ || !book || !book->RightToLeft) return;
+        applied_ = true;
+        for (const auto& r : mirrored)
+            if (Element* e = r.get()) mirrorAcross(e);
+        for (const auto& c : captions)
+            if (Text* t = c.get()) t->text = t->text == "<" ? ">" : t->text == ">" ? "<" : t->text;
+    }
+
+private:
+    bool applied_ = false;
+};
+
 }  // namespace
 
 void buildEBookScene(Scene& scene, int number) {
@@ -129,6 +152,11 @@ void buildEBookScene(Scene& scene, int number) {
     book->Contaner_LandSceap_CurrentPageImage = landscape;
     book->LandSceap_CurrentPageImage = pageDisplay(landscape, "LandSceap_CurrentPageImage");
     Element* missing = pageContainer(content, "PageMissingText");
+    // Narrower than a portrait page, so a long message breaks onto a second line inside it.
+    missing->anchorMin = {0.5f, 0};
+    missing->anchorMax = {0.5f, 1};
+    missing->setOffsetMin({-kPageMessageWidth / 2, kPageBottom});
+    missing->setOffsetMax({kPageMessageWidth / 2, -kPageTop});
     book->PageMissingText = textOn(missing, "", theme::ebookMissingFont, theme::ebookMissingText);
     missing->SetActive(false);
 
@@ -183,6 +211,14 @@ void buildEBookScene(Scene& scene, int number) {
     // on the top bar, left of the page-number field.
     drawingPenButton(bar, buildDrawingOverlay(scene), {1, 0.5f},
                      {-theme::margin - 220 - 16 - theme::drawPenWidth / 2, 0});
+
+    auto* direction = reader->add<BookDirection>();
+    direction->book = book;
+    for (Element* e : {&prev->go(), &next->go()}) {
+        direction->mirrored.emplace_back(e);
+        if (Text* t = e->findInChildren<Text>(true)) direction->captions.emplace_back(t);
+    }
+    for (size_t i = 0; i < bar->childCount(); ++i) direction->mirrored.emplace_back(bar->child(i));
 }
 
 }  // namespace cb

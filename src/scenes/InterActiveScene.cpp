@@ -258,33 +258,63 @@ class CentredRow : public ComponentOf<CentredRow> {
 public:
     std::vector<Ref<Element>> items;
     float step = 0;
+    Ref<StartApp> catalogue;  // a right-to-left pack reads the row from the right
 
     void Update() override {
         std::vector<Element*> shown;
         for (const auto& r : items)
             if (Element* e = r.get(); e && e->activeSelf()) shown.push_back(e);
+        const float side = catalogue && catalogue->RightToLeft ? -1.f : 1.f;
         for (size_t i = 0; i < shown.size(); ++i)
-            shown[i]->anchoredPosition.x = (float(i) - float(shown.size() - 1) / 2) * step;
+            shown[i]->anchoredPosition.x = side * (float(i) - float(shown.size() - 1) / 2) * step;
     }
 };
 
-void centreRow(Element* holder, std::vector<Ref<Element>> items, float step) {
+void centreRow(Element* holder, std::vector<Ref<Element>> items, float step, StartApp& w) {
     auto* row = holder->add<CentredRow>();
     row->items = std::move(items);
     row->step = step;
+    row->catalogue = &w;
+}
+
+// A right-to-left pack gets its screens mirrored once the catalogue has been read: lists from
+// the right, bars with their ends swapped ("Next" on the left), answers from the right. A
+// left-to-right pack is left as built.
+class ReadingDirection : public ComponentOf<ReadingDirection> {
+public:
+    Ref<StartApp> catalogue;
+    std::vector<Ref<Element>> mirrored;
+    std::vector<Ref<Text>> captions;
+
+    void Update() override {
+        if (applied_ || !catalogue || !catalogue->RightToLeft) return;
+        applied_ = true;
+        for (const auto& r : mirrored)
+            if (Element* e = r.get()) kit::mirrorAcross(e);
+        for (const auto& c : captions)
+            if (Text* t = c.get()) t->text = kit::mirroredCaption(t->text);
+    }
+
+private:
+    bool applied_ = false;
+};
+
+void mirrorChildren(ReadingDirection& d, Element* parent) {
+    if (!parent) return;
+    for (size_t i = 0; i < parent->childCount(); ++i) d.mirrored.emplace_back(parent->child(i));
 }
 
 // The rows of the question panels.
-void buildQuestionRows(Element* holder, LessonHanderl& l) {
+void buildQuestionRows(Element* holder, LessonHanderl& l, StartApp& w) {
     std::vector<Ref<Element>> pictures, firstRow, secondRow;
     for (auto& r : l.ChoosesImageComponnetArray) pictures.emplace_back(r.get() ? r->element() : nullptr);
     const size_t perRow = l.ConnectRawImageArray.size() / 2;
     for (size_t i = 0; i < l.ConnectRawImageArray.size(); ++i)
         (i < perRow ? firstRow : secondRow).emplace_back(l.ConnectRawImageArray[i]->element());
-    centreRow(holder, l.ChoosesTextBTNArray, theme::choiceButtonWidth + 16);
-    centreRow(holder, pictures, theme::pictureChoiceSize + 30);
-    centreRow(holder, firstRow, theme::slotWidth + theme::slotSpacing);
-    centreRow(holder, secondRow, theme::slotWidth + theme::slotSpacing);
+    centreRow(holder, l.ChoosesTextBTNArray, theme::choiceButtonWidth + 16, w);
+    centreRow(holder, pictures, theme::pictureChoiceSize + 30, w);
+    centreRow(holder, firstRow, theme::slotWidth + theme::slotSpacing, w);
+    centreRow(holder, secondRow, theme::slotWidth + theme::slotSpacing, w);
 }
 
 // --- the catalogue canvas --------------------------------------------------------------------
@@ -606,7 +636,7 @@ int shownPerRow(const LessonHanderl& l) {
 // that all of them are seen. Picture choices move down into the answer strip (free on their
 // steps) with the text just above them, and the picture keeps the top, smaller; the matching
 // slots keep the band with the picture at their left. Any other step gets the usual places.
-void arrangeStep(LessonHanderl& l, Element* area, Element* middle) {
+void arrangeStep(LessonHanderl& l, Element* area, Element* middle, bool rightToLeft) {
     Element* picture = l.ImageContainer.get();
     Element* sub = l.ParegraphSubTextObject ? &l.ParegraphSubTextObject->go() : nullptr;
     Element* choices = l.MCQImgePanel.get();
@@ -639,8 +669,10 @@ void arrangeStep(LessonHanderl& l, Element* area, Element* middle) {
         const float row = float(slots) * (theme::slotWidth + theme::slotSpacing) - theme::slotSpacing;
         fitPicture(l, space.x - 2 * theme::margin - row - kBesideGap, tallest);
         const float width = picture->size().x + kBesideGap + row;
-        picture->anchoredPosition.x = -width / 2 + picture->size().x / 2;
-        match->anchoredPosition.x = width / 2 - row / 2;
+        // Read from the right in a right-to-left pack: the picture first, then the slots.
+        const float side = rightToLeft ? -1.f : 1.f;
+        picture->anchoredPosition.x = side * (-width / 2 + picture->size().x / 2);
+        match->anchoredPosition.x = side * (width / 2 - row / 2);
     }
 }
 
@@ -728,14 +760,32 @@ void buildInterActiveScene(Scene& scene, int number) {
     buildBoardsAndVideo(middle, *player, *app);
     buildNavBar(lesson, *player, *app);
     buildFullScreen(lesson, *player);
-    buildQuestionRows(scene.create("QuestionRows"), *player);
-    player->onStepPresented.AddPersistentListener([player, area, middle] { arrangeStep(*player, area, middle); });
+    Element* rows = scene.create("QuestionRows");
+    buildQuestionRows(rows, *player, *app);
+    player->onStepPresented.AddPersistentListener(
+        [player, area, middle, app] { arrangeStep(*player, area, middle, app->RightToLeft); });
+
+    auto* direction = rows->add<ReadingDirection>();
+    direction->catalogue = app;
+    mirrorChildren(*direction, catalogue->find("CatalogueTopBar"));
+    for (const char* name : {"CatalogueListView", "CatalogueListScrollbar", "BouttonUnitsPanelPart1",
+                             "BouttonUnitsPanelPart2", "BouttonLessonsPanelPart1", "BouttonLessonsPanelPart2",
+                             "right_AnswersCaseImageObject", "wrog_AnswersCaseImageObject"})
+        if (Element* e = scene.find(name, true)) direction->mirrored.emplace_back(e);
+    for (const char* name : {"LessonTitleBar", "AoutPToggleCom", "NavBar", "TF_Panel", "CompleteAnsPanel",
+                             "_TraceBoardControlerContaner"})
+        mirrorChildren(*direction, scene.find(name, true));
+    for (const char* name : {"BackButton", "NavBar"})
+        if (Element* e = scene.find(name, true))
+            for (Text* t : e->findAllInChildren<Text>(true)) direction->captions.emplace_back(t);
     app->ConnectMainPanel = player->ConnectMainPanel;
 
     // The drawing board lies over everything, so its root is made last; its pen button sits
     // on the lesson canvas, at the top left under the title bar, beside the header.
-    drawingPenButton(lesson, buildDrawingOverlay(scene), {0, 1},
+    Button* pen = drawingPenButton(lesson, buildDrawingOverlay(scene), {0, 1},
                      {theme::margin + theme::drawPenWidth / 2, -(theme::lessonTitleBarHeight + 8 + theme::drawPenHeight / 2)});
+    // Right to left it sits at the top right, where the answer signs leave room.
+    direction->mirrored.emplace_back(&pen->go());
 }
 
 }  // namespace cb

@@ -66,21 +66,44 @@ void buildMainScene(Scene& scene) {
     const int books = ebookFolderCount();
     const int count = lessons + books + 2;
     const float room = Canvas::referenceResolution.y - theme::menuColumnTop - theme::menuColumnBottom;
-    const float height = std::clamp((room - theme::menuButtonSpacing * float(count - 1)) / float(count),
-                                    theme::menuButtonMinHeight, theme::menuButtonHeight);
+    // As many buttons as fit one under the other at their smallest height make a column; a
+    // pack with more folders gets further columns beside it, so every button is on the screen.
+    const float spacing = theme::menuButtonSpacing;
+    const int perColumn = std::max(1, int((room + spacing) / (theme::menuButtonMinHeight + spacing)));
+    const int columns = (count + perColumn - 1) / perColumn;
+    const int rows = (count + columns - 1) / columns;
+    const float height =
+        std::clamp((room - spacing * float(rows - 1)) / float(rows), theme::menuButtonMinHeight, theme::menuButtonHeight);
+    const float gap = 2 * spacing;
+    const float width = std::min(theme::menuButtonWidth,
+                                 (Canvas::referenceResolution.x - 2 * theme::margin - gap * float(columns - 1)) /
+                                     float(columns));
 
-    Element* column = box(canvas, "BottonContaner", kTop, {0, -theme::menuColumnTop},
-                          {theme::menuButtonWidth, room}, kTop);
-    auto* layout = column->add<VerticalLayoutGroup>();
-    layout->spacing = theme::menuButtonSpacing;
-    layout->childAlignment = TextAnchor::UpperCenter;
-    layout->childControlWidth = layout->childControlHeight = false;
-    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    Element* container = box(canvas, "BottonContaner", kTop, {0, -theme::menuColumnTop},
+                             {width * float(columns) + gap * float(columns - 1), room}, kTop);
+    auto stack = [&](Element* column) {
+        auto* layout = column->add<VerticalLayoutGroup>();
+        layout->spacing = spacing;
+        layout->childAlignment = TextAnchor::UpperCenter;
+        layout->childControlWidth = layout->childControlHeight = false;
+        layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    };
+    std::vector<Element*> stacks;
+    if (columns == 1) {
+        stacks.push_back(container);
+    } else {
+        for (int c = 0; c < columns; ++c)
+            stacks.push_back(box(container, "BottonColumn" + std::to_string(c + 1), {0, 1},
+                                 {(width + gap) * float(c), 0}, {width, room}, {0, 1}));
+    }
+    for (Element* column : stacks) stack(column);
 
     auto* menu = canvas->add<MainMenuScreen>();
-    menu->BottonContaner = column;
-    const Vec2 size{theme::menuButtonWidth, height};
+    menu->BottonContaner = container;
+    const Vec2 size{width, height};
+    int placed = 0;  // down the first column, then the next
     auto menuButton = [&](const std::string& name, const std::string& caption, Color bg, Color fg) {
+        Element* column = stacks[size_t(placed++ / rows)];
         Button* b = button(column, name, caption, kCenter, {0, 0}, size, bg, fg, theme::menuButtonFont);
         oneLine(b);
         return b;

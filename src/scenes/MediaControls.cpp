@@ -104,10 +104,12 @@ VideoPlayerCont* buildVideoPlayer(Element* container) {
     next("VideoPlayButton", "Play")->onClick.AddPersistentListener([v] { v->play(); });
     next("VideoPauseButton", "Pause")->onClick.AddPersistentListener([v] { v->pause(); });
     next("VideoStopButton", "Stop")->onClick.AddPersistentListener([v] { v->stop(); });
-    Toggle* loop = toggle(row, "VideoLoopToggle", "Loop", kCenter, {x + 14, 0}, {84, 40});
+    // Wider than a button: it starts where the next button would, and the row moves on by it.
+    const float loopWidth = 84;
+    Toggle* loop = toggle(row, "VideoLoopToggle", "Loop", kCenter, {x - b.x / 2 + loopWidth / 2, 0}, {loopWidth, 40});
     loop->SetIsOnWithoutNotify(false);
     loop->onValueChanged.AddPersistentListener([v](bool on) { v->EnableLoop(on); });
-    x += 84 + 6;
+    x += loopWidth + 6;
     v->nextBoutn = next("nextBoutn", ">|");
     v->nextBoutn->onClick.AddPersistentListener([v] { v->NextVideoClip(); });
     const float left = x - b.x / 2, right = size.x / 2 - 12;

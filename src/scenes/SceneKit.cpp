@@ -113,4 +113,25 @@ Toggle* toggle(Element* parent, const std::string& name, const std::string& capt
     return t;
 }
 
+// The element placed across its parent's vertical centre line: anchors, pivot and position
+// mirrored, size kept.
+void mirrorAcross(Element* e) {
+    const float minX = e->anchorMin.x, maxX = e->anchorMax.x;
+    e->anchorMin.x = 1 - maxX;
+    e->anchorMax.x = 1 - minX;
+    e->pivot.x = 1 - e->pivot.x;
+    e->anchoredPosition.x = -e->anchoredPosition.x;
+}
+
+// A caption's arrows turned to the other side: "< Previous" reads "Previous >".
+std::string mirroredCaption(const std::string& s) {
+    auto starts = [&](const char* p) { return s.rfind(p, 0) == 0; };
+    auto ends = [&](const std::string& p) { return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0; };
+    if (starts("<< ")) return s.substr(3) + " >>";
+    if (starts("< ")) return s.substr(2) + " >";
+    if (ends(" >>")) return "<< " + s.substr(0, s.size() - 3);
+    if (ends(" >")) return "< " + s.substr(0, s.size() - 2);
+    return s;
+}
+
 }  // namespace cb::kit

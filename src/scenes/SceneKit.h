@@ -37,4 +37,10 @@ Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, 
 Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                Vec2 size);
 
+// For right-to-left screens: the element placed across its parent's vertical centre line
+// (anchors, pivot and position mirrored, size kept), and a caption with its arrows turned to
+// the other side ("< Previous" reads "Previous >").
+void mirrorAcross(Element* e);
+std::string mirroredCaption(const std::string& s);
+
 }  // namespace cb::kit

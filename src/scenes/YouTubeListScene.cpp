@@ -25,6 +25,7 @@ void buildYouTubeListScene(Scene& scene) {
     // The list fills the screen under the bar; the scroll bar runs down its right side.
     Element* view = canvas->addChild("ListView");
     view->stretch({theme::margin, theme::margin}, {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - 8});
+    fill(view, Color::clear());  // the wheel and a drag beside or between the entries scroll too
     view->add<RectMask2D>();
     auto* scroll = view->add<ScrollRect>();
     scroll->horizontal = false;

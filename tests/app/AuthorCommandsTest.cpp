@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/TestZip.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,6 +122,30 @@ TEST_F(AuthorCommandsTest, RenderWritesTheStepsTheSheetAndAProgressLine) {
     EXPECT_EQ(run({"render", "--content", pack()}).status, 2);
     EXPECT_EQ(run({"render", "--out", out, "--unit", "0"}).status, 2);
     EXPECT_EQ(run({"render", "--out", out, "--window", "big"}).status, 2);
+}
+
+TEST_F(AuthorCommandsTest, LintReadsAZipPackAsItReadsTheFolder) {
+    lesson("TF", "maybe");
+    std::vector<cb::test::ZipEntry> entries;
+    for (auto& e : fs::recursive_directory_iterator(dir / "pack"))
+        if (e.is_regular_file())
+            entries.push_back({fs::relative(e.path(), dir / "pack").string(), readFile(e.path())});
+    cb::test::writeZip(dir / "pack.zip", entries);
+    auto folder = run({"lint", "--content", pack()});
+    auto zip = run({"lint", "--content", (dir / "pack.zip").string()});
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(zip.status, folder.status);
+    EXPECT_EQ(zip.out, folder.out);
+    EXPECT_EQ(zip.err, folder.err);
+
+    std::ofstream(dir / "broken.zip") << "no zip";
+    auto broken = run({"lint", "--content", (dir / "broken.zip").string()});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(broken.err.rfind("coursebook lint: the content pack " + (dir / "broken.zip").string() +
+                                   " cannot be read: it is not a zip file that can be read (",
+                               0),
+              0u)
+        << broken.err;
 }
 
 }  // namespace

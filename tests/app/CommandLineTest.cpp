@@ -15,6 +15,7 @@ TEST(CommandLine, DefaultsWithNoArguments) {
     EXPECT_EQ(o.contentDir, "");
     EXPECT_EQ(o.scene, "IntroScene");
     EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.watch);
     EXPECT_EQ(o.fps, 60);
     EXPECT_EQ(o.width, 1440);
     EXPECT_EQ(o.height, 900);
@@ -29,10 +30,11 @@ TEST(CommandLine, DefaultsWithNoArguments) {
 TEST(CommandLine, EveryOptionIsRead) {
     auto r = parseCommandLine({"--content", "pack", "--scene", "StartApp", "--headless", "--fps", "30", "--window",
                                "1280x800", "--platform", "android", "--script", "a.script", "--dump", "out.json",
-                               "--screenshot", "shot.png", "--seed", "4294967295"});
+                               "--screenshot", "shot.png", "--seed", "4294967295", "--watch"});
     ASSERT_TRUE(r.ok) << r.error;
     const auto& o = r.options;
     EXPECT_EQ(o.contentDir, "pack");
+    EXPECT_TRUE(o.watch);
     EXPECT_EQ(o.scene, "StartApp");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.fps, 30);
@@ -43,6 +45,15 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.dumpFile, "out.json");
     EXPECT_EQ(o.screenshotFile, "shot.png");
     EXPECT_EQ(o.seed, 4294967295u);
+}
+
+TEST(CommandLine, MonkeyTakesANumberOfActions) {
+    EXPECT_EQ(parseCommandLine({}).options.monkeyActions, 0u);
+    for (auto args : {std::vector<std::string>{"--monkey", "1000000"}, std::vector<std::string>{"--monkey=1000000"}}) {
+        auto r = parseCommandLine(args);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.monkeyActions, 1000000u);
+    }
 }
 
 TEST(CommandLine, ValuesAfterEqualsAndLastOneWins) {
@@ -92,9 +103,17 @@ TEST(CommandLine, BadArgumentsAreClearErrors) {
         {{"--seed", "4294967296"}, "--seed must be a whole number from 0 to 4294967295, not '4294967296'"},
         {{"--seed", "7x"}, "--seed must be a whole number from 0 to 4294967295, not '7x'"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--watch=1"}, "--watch takes no value"},
         {{"--script"}, "--script needs a script file"},
         {{"--dump"}, "--dump needs a file to write"},
         {{"--screenshot"}, "--screenshot needs a file to write"},
+        {{"--monkey"}, "--monkey needs a number of actions"},
+        {{"--monkey", "0"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '0'"},
+        {{"--monkey", "-2"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '-2'"},
+        {{"--monkey", "1e6"}, "--monkey must be a whole number of actions from 1 to 1000000000000, not '1e6'"},
+        {{"--monkey", "1000000000001"},
+         "--monkey must be a whole number of actions from 1 to 1000000000000, not '1000000000001'"},
+        {{"--monkey", "5", "--script", "a.script"}, "--script and --monkey cannot be used together"},
     };
     for (auto& c : cases) {
         auto r = parseCommandLine(c.args);

@@ -260,6 +260,25 @@ TEST_F(PackLintTest, EachFaultGivesItsOneFinding) {
              p.picture(kFolder + "P_1_1_D1.png", 40, 40);
          },
          kData + ":9: warning: matching picture " + kFolder + "P_1_1_U1.png is 50x40, not square: its slot is square"},
+        {"a header longer than its label holds at the smallest size",
+         [](PackLintTest& t) {
+             std::string words;
+             for (int i = 0; i < 40; ++i) words += "words ";
+             t.basePack(lesson("NRL", "x", "", words));
+         },
+         kData + ":4: warning: the Header 'words words words words words words w...' is longer than its header "
+                 "holds even at 20 pixels: it is cut short"},
+        {"a choice longer than its button holds",
+         [](PackLintTest& t) {
+             t.basePack(lesson("MCQ", "Right_SBR_A choice far too long to be read on one small button at all, "
+                                      "since it goes on and on and on for many more words than fit"));
+         },
+         kData + ":9: warning: the choice 'A choice far too long to be read on o...' is longer than its choice "
+                 "button holds even at 14 pixels: it is cut short"},
+        {"a matching word wider than its slot",
+         [](PackLintTest& t) { t.basePack(lesson("MCH", "Supercalifragilistic_SBR_b")); },
+         kData + ":9: warning: the matching piece 'Supercalifragilistic' is longer than its matching slot holds even "
+                 "at 14 pixels: it is cut short"},
         {"a lesson folder with a leading zero",
          [](PackLintTest& t) {
              auto& p = t;
@@ -396,7 +415,7 @@ TEST_F(PackLintTest, TheBundledPackHoldsOnlyItsDeliberateCases) {
              "its number",
         u6 + "lesson4/data.xml:70: error: the MCQ answer has 1 choice: a question needs two or more, joined with _SBR_",
     }));
-    EXPECT_EQ(r.summary(), "5 errors, 8 warnings in 25 lessons");
+    EXPECT_EQ(r.summary(), "5 errors, 8 warnings in 27 lessons");
     // Outside unit 6 and the two panoramas the pack is clean.
     for (const auto& f : r.findings)
         if (f.file.find("unit6") == std::string::npos && f.file.find("UnitsData") == std::string::npos)

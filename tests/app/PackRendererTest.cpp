@@ -41,7 +41,13 @@ protected:
         fs::remove_all(out);
     }
     RenderResult render(int unit, int lesson, std::vector<std::string>* progress = nullptr) {
-        RenderOptions o{kContent, out.string(), unit, lesson, 576, 360};
+        RenderOptions o;
+        o.contentDir = kContent;
+        o.outDir = out.string();
+        o.unit = unit;
+        o.lesson = lesson;
+        o.width = 576;
+        o.height = 360;
         return PackRenderer::run(o, lint, [progress](const std::string& line) {
             if (progress) progress->push_back(line);
         });
@@ -123,6 +129,16 @@ TEST_F(PackRendererTest, MatchingStepsGetASecondPictureWithTheirRightLines) {
     EXPECT_NE(html.find("<img src=\"unit5/lesson4/step-01-lines.png\" alt=\"step 1 with its right lines\">"),
               std::string::npos);
     EXPECT_NE(html.find("answer: Cat | Dog | Cow | Kitten | Puppy | Calf"), std::string::npos);
+}
+
+TEST_F(PackRendererTest, EveryLessonSceneCatalogueIsDrawnTheOnesAfterTheFirstInTheirOwnFolder) {
+    RenderResult r = render(2, 1);
+    ASSERT_EQ(r.error, "");
+    const auto files = pngs();
+    EXPECT_NE(std::find(files.begin(), files.end(), "unit2/lesson1/step-01.png"), files.end());
+    EXPECT_NE(std::find(files.begin(), files.end(), "xml1/unit2/lesson1/step-01.png"), files.end());
+    for (const auto& f : files) EXPECT_TRUE(f.starts_with("unit2/lesson1/") || f.starts_with("xml1/unit2/lesson1/")) << f;
+    EXPECT_NE(sheet().find("<h2>xml1: Unit 2: "), std::string::npos);
 }
 
 TEST_F(PackRendererTest, ALessonWithoutStepsIsNamedOnTheSheetWithItsFinding) {

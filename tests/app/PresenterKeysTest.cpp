@@ -4,6 +4,7 @@
 
 #include "app/PresenterKeys.h"
 #include "platform/device/Input.h"
+#include "platform/media/AudioSource.h"
 #include "platform/device/Screen.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/EventSystem.h"
@@ -57,6 +58,27 @@ TEST_F(PresenterKeysTest, TheEbookTurnsPagesWithTheSameKeys) {
     t.backend().input().keys = 0;
     t.runFrames(1);
     EXPECT_EQ(counter(), "2 - 14");
+}
+
+TEST_F(PresenterKeysTest, SpacePlaysTheEbookPageSoundAgainFromTheStart) {
+    ASSERT_TRUE(t.loadScene("EBook0"));
+    t.runFrames(2);
+    key(keyBit(KeyCode::RightArrow));  // page 2 has a sound
+    ASSERT_EQ(counter(), "2 - 14");
+    AudioSource* source = nullptr;
+    for (AudioSource* s : AudioSource::all())
+        if (s->isPlaying()) source = s;
+    ASSERT_NE(source, nullptr);
+    t.runSeconds(0.5);
+    ASSERT_GT(source->time(), 0.4);
+    key(keyBit(KeyCode::Space));
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_LT(source->time(), 0.1);
+    // A page without a sound hides the player: Space does nothing there.
+    key(keyBit(KeyCode::RightArrow));
+    ASSERT_EQ(counter(), "3 - 14");
+    key(keyBit(KeyCode::Space));
+    EXPECT_FALSE(source->isPlaying());
 }
 
 TEST_F(PresenterKeysTest, NoKeyActsWhileAnInputFieldHasTheFocus) {

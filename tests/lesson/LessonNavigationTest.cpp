@@ -196,6 +196,17 @@ TEST_F(LessonNavigationTest, UnloadEmptiesTheModelAndStopsTheNarration) {
     EXPECT_EQ(Log::lines(), before);
 }
 
+// The trace board is shown only by a tracing step: a lesson left while its tracing step shows
+// (next or previous lesson) takes the board with it, so the next lesson's first step is clear.
+TEST_F(LessonNavigationTest, UnloadHidesTheTraceBoardOfATracingStep) {
+    start(std::vector<ParagraphDef>{{"TRC", "Trace", {{"Trace the letter", "1"}}}});
+    ASSERT_TRUE(player->_TraceBoardControlerContaner->activeSelf());
+    player->UnloadLesson();
+    EXPECT_FALSE(player->_TraceBoardControlerContaner->activeSelf());
+    start(normalParagraphs({1}));
+    EXPECT_FALSE(player->_TraceBoardControlerContaner->activeSelf());
+}
+
 TEST_F(LessonNavigationTest, UnloadReleasesTheLessonPictures) {
     addPicture("P_1_1", 64, 32);
     start(normalParagraphs({1}));

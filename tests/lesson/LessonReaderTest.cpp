@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <functional>
 #include <random>
+#include <tuple>
 
 #include "lesson/LessonText.h"
 #include "lesson/StepPictureLoader.h"
@@ -238,6 +240,50 @@ TEST(StepPictureLoaderTest, GivesWhatLoadingOneAfterAnotherGives) {
         }
     }
     Resources::setProvider(nullptr);
+}
+
+TEST_F(LessonReaderTest, InvariantsHoldThroughTheLessonAndNameWhatBreaks) {
+    EXPECT_EQ(player->checkInvariants(), std::nullopt) << "no lesson";
+    start(normalParagraphs({2, 0, 3}));
+    EXPECT_EQ(player->checkInvariants(), std::nullopt);
+    struct Case {
+        const char* what;
+        std::function<void(LessonHanderl&)> change;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"the last step", [](LessonHanderl& p) { p.CurrentParagraphID = 2, p.CurrentSubTextOfParagraphID = 2, p.CurrentStep = 5; },
+         std::nullopt},
+        {"the paragraph without steps", [](LessonHanderl& p) { p.CurrentParagraphID = 1, p.CurrentStep = 3; }, std::nullopt},
+        {"a step counter past its total", [](LessonHanderl& p) { p.CurrentParagraphID = 2, p.CurrentSubTextOfParagraphID = 2, p.CurrentStep = 6; },
+         "CurrentStep 6 is outside 1 to 5"},
+        {"a step counter that is not the step on screen", [](LessonHanderl& p) { p.CurrentStep = 2; },
+         "CurrentStep 2 is not the step on screen (1)"},
+        {"a paragraph outside the list", [](LessonHanderl& p) { p.CurrentParagraphID = 3; },
+         "CurrentParagraphID 3 is outside 0 to 2"},
+        {"a step outside its paragraph", [](LessonHanderl& p) { p.CurrentSubTextOfParagraphID = 2; },
+         "CurrentSubTextOfParagraphID 2 is outside the 2 steps of the paragraph at display position 0"},
+        {"a total that is not the steps'", [](LessonHanderl& p) { p.TotalSteps = 4; },
+         "TotalSteps 4 but the paragraphs hold 5"},
+        {"a display order with a repeat", [](LessonHanderl& p) { p.randomParagraphsIIDsList = {0, 0, 2}; },
+         "the display order is no permutation of the 3 paragraphs"},
+        {"three pending matching clicks", [](LessonHanderl& p) { p.ConnectCleckidID = {1, 2, 3}, p.ConnectCleckidIDOrigianlID = {1, 2, 3}; },
+         "3 pending matching clicks and 3 slot numbers"},
+    };
+    for (const auto& c : cases) {
+        const auto saved = std::make_tuple(player->CurrentParagraphID, player->CurrentSubTextOfParagraphID,
+                                           player->CurrentStep, player->TotalSteps, player->randomParagraphsIIDsList);
+        c.change(*player);
+        EXPECT_EQ(player->checkInvariants(), c.problem) << c.what;
+        std::tie(player->CurrentParagraphID, player->CurrentSubTextOfParagraphID, player->CurrentStep,
+                 player->TotalSteps, player->randomParagraphsIIDsList) = saved;
+        player->ConnectCleckidID.clear();
+        player->ConnectCleckidIDOrigianlID.clear();
+    }
+    // A read that failed leaves a part of a model, as it should: nothing to hold it to.
+    player->AllSubTextTXT_2D_List.pop_back();
+    player->CurrentStep = 99;
+    EXPECT_EQ(player->checkInvariants(), std::nullopt);
 }
 
 // Content far past any book: capped with one line, the model consistent, the cost bounded.

@@ -47,6 +47,18 @@ TEST_P(DrawingOverlayTest, ThePenButtonOpensAClosedOverlayAboveEverything) {
         ASSERT_NE(draw->ShapesSprite[size_t(id)], nullptr) << id;
         EXPECT_EQ(draw->ShapesSprite[size_t(id)]->path, "drawing/shapes/" + std::to_string(id));
     }
+    // The mask picture: 2000 x 2000, opaque but for its 50 x 50 window in the middle.
+    const auto& mask = draw->ShapesSprite[12]->texture;
+    ASSERT_NE(mask, nullptr);
+    ASSERT_EQ(mask->width, 2000);
+    ASSERT_EQ(mask->height, 2000);
+    auto alphaAt = [&](int x, int y) { return mask->pixels[(size_t(y) * 2000 + size_t(x)) * 4 + 3]; };
+    EXPECT_EQ(alphaAt(1000, 1000), 0);
+    EXPECT_EQ(alphaAt(975, 975), 0);
+    EXPECT_EQ(alphaAt(1024, 1024), 0);
+    EXPECT_EQ(alphaAt(974, 1000), 255);
+    EXPECT_EQ(alphaAt(1025, 1000), 255);
+    EXPECT_EQ(alphaAt(10, 10), 255);
     Element* board = inOverlay("DrawBoard");
     Element* bar = inOverlay("DrawToolBar");
     ASSERT_TRUE(board && bar);

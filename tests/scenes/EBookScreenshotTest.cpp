@@ -44,3 +44,32 @@ TEST(EBookScreenshotTest, PageTwoOnTheDesktopAndOnAPhoneHeldUpright) {
         EXPECT_EQ(test::matchReference(*img, c.fixture), "");
     }
 }
+
+// A book without pages says so on the white page, every letter of the message inside it (the
+// message breaks onto a second line rather than run past the page's edges).
+TEST(EBookScreenshotTest, ABookWithoutPagesSaysSoInsideThePage) {
+    registerAppScenes();
+    test::TestEngine t;  // an empty pack: no ebook0/pages
+    ASSERT_TRUE(t.loadScene("EBook0"));
+    t.runFrames(2);
+    auto* book = t.scene().findComponent<Ebook>(true);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->PageMissingText->text, "This book has no pages");
+    std::string error;
+    auto img = Renderer::renderToImage(t.scene(), Screen::width(), Screen::height(), &error);
+    ASSERT_TRUE(img) << error;
+    const Rect page = book->Portrate_CurrentPageImage->go().worldRect();
+    // The message's colour, across the whole width of the screen.
+    int left = img->width, right = -1;
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            const uint8_t* p = &img->pixels[(size_t(y) * size_t(img->width) + size_t(x)) * 4];
+            if (std::abs(p[0] - 120) < 12 && std::abs(p[1] - 110) < 12 && std::abs(p[2] - 100) < 12) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    ASSERT_GE(right, left) << "no message drawn";
+    EXPECT_GT(left, page.x);
+    EXPECT_LT(right, page.max().x);
+}

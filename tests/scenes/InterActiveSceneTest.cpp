@@ -612,3 +612,23 @@ TEST_F(InterActiveSceneTest, AVideoStepPlaysItsClipWithSoundInsideTheVideoArea) 
     EXPECT_EQ(player->VideoContanir->localScale, Vec3(0, 0, 0));
     EXPECT_FALSE(vp->isPlaying());
 }
+
+// The video step's controls stand side by side in their row, none reaching into the next, so
+// the loop toggle's caption never runs into the next-clip button.
+TEST_F(InterActiveSceneTest, TheVideoControlsDoNotOverlap) {
+    Element* row = find("VideoControls");
+    ASSERT_NE(row, nullptr);
+    player->VideoContanir->localScale = {1, 1, 1};  // shown, as on a video step
+    std::vector<Element*> controls = row->children();
+    ASSERT_EQ(controls.size(), 7u);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Rect a = controls[i]->worldRect();
+        EXPECT_GE(a.x, row->worldRect().x) << controls[i]->name;
+        EXPECT_LE(a.max().x, row->worldRect().max().x) << controls[i]->name;
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Rect b = controls[j]->worldRect();
+            const bool apart = a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y;
+            EXPECT_TRUE(apart) << controls[i]->name << " and " << controls[j]->name;
+        }
+    }
+}

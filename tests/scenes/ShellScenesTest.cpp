@@ -5,7 +5,11 @@
 
 #include "platform/device/Screen.h"
 #include "platform/scene/SceneManager.h"
+#include <set>
+
 #include "ebook/Ebook.h"
+#include "shell/MainMenuScreen.h"
+#include "platform/ui/Scrollbar.h"
 #include "scenes/SceneRegistry.h"
 #include "support/TestEngine.h"
 
@@ -124,6 +128,78 @@ TEST_F(ShellScenesTest, TheCatalogueDebugSceneReadsTheSamplePack) {
     EXPECT_EQ(lines[0], "6");
     EXPECT_EQ(lines[1], "Welcome");
     go("BackToMainButton", "Main");
+}
+
+// The chapter list scrolls wherever the pointer is over it, also beside the part buttons and
+// between the entries, by the wheel and by a drag, as the unit and lesson lists do.
+TEST_F(ShellScenesTest, TheVideoListScrollsFromAnyPointOfIt) {
+    go("YouTubeListButton", "YouTubeList");
+    auto* bar = t.scene().find("Slider_scrollbar")->get<Scrollbar>();
+    const Rect view = t.scene().find("ListView")->worldRect();
+    const Rect part = t.scene().find("0_0")->worldRect();
+    ASSERT_EQ(bar->value(), 1);
+    // Right of the entries: no button or heading there.
+    const Vec2 beside{(part.max().x + view.max().x) / 2, view.y + view.height / 2};
+
+    auto& in = t.backend().input();
+    in.position = beside;
+    in.wheel = -1;
+    t.runFrames(1);
+    in.wheel = 0;
+    EXPECT_LT(bar->value(), 1) << "the wheel";
+
+    go("BackToMainButton", "Main");
+    go("YouTubeListButton", "YouTubeList");
+    bar = t.scene().find("Slider_scrollbar")->get<Scrollbar>();
+    t.press(beside);
+    for (int i = 1; i <= 4; ++i) t.moveTo(beside + Vec2{0, 50.f * float(i)});
+    t.release(beside + Vec2{0, 200});
+    EXPECT_LT(bar->value(), 1) << "a drag";
+}
+
+// A pack of many lesson folders and books: every menu button lies on the screen, whole, with
+// none over another, so each can be clicked. A short menu keeps its one column.
+TEST(MainMenuLayoutTest, EveryButtonOfABigPackIsOnTheScreen) {
+    const struct {
+        int lessons, books;
+        size_t columns;
+    } cases[] = {{1, 1, 1}, {6, 4, 1}, {8, 8, 2}, {20, 20, 4}};
+    for (const auto& c : cases) {
+        test::TestEngine t;
+        registerAppScenes();
+        for (int i = 0; i < c.lessons; ++i)
+            t.memory().addText((i == 0 ? std::string("xml") : "xml" + std::to_string(i)) + "/UnitsData.xml",
+                               "<Units><Unit><U_Name>One</U_Name></Unit></Units>");
+        for (int i = 0; i < c.books; ++i) t.memory().addTexture("ebook" + std::to_string(i) + "/pages/p_1.png", 60, 80);
+        ASSERT_TRUE(t.loadScene("Main"));
+        t.runFrames(1);
+        std::vector<Element*> buttons;
+        for (int i = 1; i <= c.lessons; ++i) buttons.push_back(t.scene().find("StartBton" + std::to_string(i)));
+        for (int i = 1; i <= c.books; ++i) buttons.push_back(t.scene().find("EBStartBton" + std::to_string(i)));
+        buttons.push_back(t.scene().find("YouTubeListButton"));
+        buttons.push_back(t.scene().find("CloseAppButton"));
+        std::set<float> columns;
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            ASSERT_NE(buttons[i], nullptr) << i;
+            const Rect a = buttons[i]->worldRect();
+            columns.insert(a.x);
+            EXPECT_GE(a.x, 0) << buttons[i]->name;
+            EXPECT_GE(a.y, 0) << buttons[i]->name;
+            EXPECT_LE(a.max().x, 1440) << buttons[i]->name;
+            EXPECT_LE(a.max().y, 900 - 200) << buttons[i]->name;  // under the title
+            EXPECT_GE(a.height, 36) << buttons[i]->name;
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const Rect b = buttons[j]->worldRect();
+                EXPECT_TRUE(a.max().x <= b.x || b.max().x <= a.x || a.max().y <= b.y || b.max().y <= a.y)
+                    << buttons[i]->name << " and " << buttons[j]->name;
+            }
+        }
+        EXPECT_EQ(columns.size(), c.columns) << c.lessons << " + " << c.books;
+        // Hiding the container still hides every button.
+        auto* menu = t.scene().findComponent<MainMenuScreen>();
+        ASSERT_NE(menu, nullptr);
+        for (Element* b : buttons) EXPECT_TRUE(b->isChildOf(menu->BottonContaner.get())) << b->name;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 namespace cb {
@@ -15,6 +16,16 @@ public:
     // A source started or stopped playing; the output keeps the voices it mixes.
     virtual void voiceStarted(const std::shared_ptr<AudioVoice>& voice) { (void)voice; }
     virtual void voiceStopped(const std::shared_ptr<AudioVoice>& voice) { (void)voice; }
+    // An output that owns the clock: the frame of its stream that this moment stands for (a
+    // play started now begins there, and one whose end is at or before it has ended); -1 when
+    // it keeps no such clock.
+    virtual int64_t frameSample() const { return -1; }
+    // A frame begins: the frame stands for one sample of the output's stream throughout, so
+    // that the end of one play and the start of the next are judged on the same sample.
+    virtual void frameBegins() {}
+    // A source stops: the voice goes (AudioVoice::stopKeepingRest), and an output with a
+    // clock finishes the rest of a play that has ended by it. True when the voice was playing.
+    virtual bool stopVoice(const std::shared_ptr<AudioVoice>& voice);
 };
 
 }  // namespace cb

@@ -43,10 +43,16 @@ AudioSource::~AudioSource() {
     if (wasPlaying) notifyOutput(false);
 }
 
-void AudioSource::notifyOutput(bool started) {
+namespace {
+AudioOutput* currentOutput() {
     Engine* engine = Engine::current();
     MediaSystem* media = engine ? engine->system<MediaSystem>() : nullptr;
-    AudioOutput* out = media ? media->output() : nullptr;
+    return media ? media->output() : nullptr;
+}
+}  // namespace
+
+void AudioSource::notifyOutput(bool started) {
+    AudioOutput* out = currentOutput();
     if (!out) return;
     if (started)
         out->voiceStarted(voice_);
@@ -82,6 +88,10 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    if (AudioOutput* out = currentOutput()) {
+        out->stopVoice(voice_);
+        return;
+    }
     bool wasPlaying = voice_->with([](AudioVoice::State& s) {
         bool p = s.playing;
         s.playing = false;
@@ -97,6 +107,7 @@ void AudioSource::Stop() {
 void AudioSource::Pause() {
     voice_->with([](AudioVoice::State& s) {
         if (s.playing) s.paused = true;
+        s.endsAt = -1;  // the end moves with the pause
     });
 }
 
@@ -105,7 +116,13 @@ void AudioSource::UnPause() {
 }
 
 bool AudioSource::isPlaying() const {
-    return voice_->with([](const AudioVoice::State& s) { return s.playing && !s.paused; });
+    // On an output with a clock a play has ended once the moment stands past its end, though
+    // the mixer may not have mixed its last samples yet.
+    const AudioOutput* out = currentOutput();
+    const int64_t now = out ? out->frameSample() : -1;
+    return voice_->with([&](const AudioVoice::State& s) {
+        return s.playing && !s.paused && !(now >= 0 && s.endsAt >= 0 && now >= s.endsAt);
+    });
 }
 
 bool AudioSource::isPaused() const {
@@ -130,6 +147,7 @@ void AudioSource::setTime(double seconds) {
             s.position = std::min(total, int64_t(std::llround(seconds * rate)));
         }
         s.fraction = 0;
+        s.endsAt = -1;
     });
 }
 
@@ -142,6 +160,7 @@ void AudioSource::setTimeSamples(int64_t frames) {
         int64_t total = s.clip ? s.clip->samples() : 0;
         s.position = std::clamp<int64_t>(frames, 0, total);
         s.fraction = 0;
+        s.endsAt = -1;
     });
 }
 
@@ -149,7 +168,10 @@ bool AudioSource::loop() const {
     return voice_->with([](const AudioVoice::State& s) { return s.loop; });
 }
 void AudioSource::setLoop(bool on) {
-    voice_->with([&](AudioVoice::State& s) { s.loop = on; });
+    voice_->with([&](AudioVoice::State& s) {
+        s.loop = on;
+        s.endsAt = -1;
+    });
 }
 float AudioSource::volume() const {
     return voice_->with([](const AudioVoice::State& s) { return s.volume; });

@@ -21,6 +21,8 @@ void stopState(AudioVoice::State& s) {
 // A clip whose data was unloaded under a playing source goes silent: the voice stops, on a
 // simulated output as on a real one, even where the samples are still held.
 bool stopIfUnloaded(AudioVoice::State& s) {
+    // The rest of an ended play holds its samples and is heard out.
+    if (s.finishing && s.pcm) return false;
     if (s.clip && s.clip->loadState() == AudioDataLoadState::Loaded) return false;
     stopState(s);
     return true;
@@ -54,11 +56,17 @@ void AudioVoice::advance(double seconds) {
     step(s, seconds * s.clip->frequency());
 }
 
-bool AudioVoice::mixInto(float* out, int frames, int channels, int rate) {
+bool AudioVoice::mixInto(float* out, int frames, int channels, int rate, int64_t at) {
     std::lock_guard lock(mutex_);
     State& s = state_;
     if (!s.playing || s.paused || frames <= 0 || channels <= 0 || rate <= 0) return false;
     if (stopIfUnloaded(s) || !s.pcm) return false;
+    if (at >= 0 && s.startAt > at) {
+        const int64_t wait = s.startAt - at;
+        if (wait >= frames) return true;
+        out += size_t(wait) * size_t(channels);
+        frames -= int(wait);
+    }
     const PcmAudio& pcm = *s.pcm;
     const int64_t total = pcm.frameCount();
     const int inCh = pcm.channels;
@@ -82,6 +90,31 @@ bool AudioVoice::mixInto(float* out, int frames, int channels, int rate) {
         step(s, ratio);
     }
     return true;
+}
+
+int64_t AudioVoice::framesLeft(int rate) const {
+    std::lock_guard lock(mutex_);
+    const State& s = state_;
+    if (!s.playing || s.paused || s.loop || !s.pcm || rate <= 0 || s.pcm->sampleRate <= 0) return -1;
+    const double ratio = double(s.pcm->sampleRate) / rate;
+    const double left = double(s.pcm->frameCount() - s.position) - s.fraction;
+    // mixInto steps `ratio` clip frames per output frame and stops once past the last one.
+    return left <= 0 ? 0 : int64_t(std::ceil(left / ratio - kSampleEpsilon));
+}
+
+std::shared_ptr<AudioVoice> AudioVoice::stopKeepingRest(int64_t now, int64_t mixed, bool* wasPlaying) {
+    std::lock_guard lock(mutex_);
+    State& s = state_;
+    if (wasPlaying) *wasPlaying = s.playing;
+    std::shared_ptr<AudioVoice> rest;
+    if (s.playing && !s.paused && s.pcm && s.endsAt >= 0 && now >= s.endsAt && mixed < s.endsAt) {
+        rest = std::make_shared<AudioVoice>();
+        rest->state_ = s;
+        rest->state_.finishing = true;
+    }
+    stopState(s);
+    s.startAt = s.endsAt = -1;
+    return rest;
 }
 
 }  // namespace cb

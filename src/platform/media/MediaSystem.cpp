@@ -12,6 +12,8 @@ namespace cb {
 void MediaSystem::beginFrame(Scene&, double unscaledDelta) {
     if (!outputOwnsClock()) {
         for (AudioSource* s : AudioSource::all()) s->voice()->advance(unscaledDelta);
+    } else {
+        output_->frameBegins();
     }
     // A video's events may add or remove players: walk a copy, and skip those gone meanwhile.
     std::vector<VideoPlayer*> players = VideoPlayer::all();

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/Json.h"
@@ -38,6 +39,11 @@ public:
     std::string typeName() const;
     // Writes the component's state for the element dump.
     virtual void writeState(Json& out) const { (void)out; }
+
+    // The first broken invariant of the component's own state (a counter past its total, an
+    // index outside its list), in words; nothing while every one holds. Checks of long random
+    // runs call it between frames.
+    virtual std::optional<std::string> checkInvariants() const { return std::nullopt; }
 
     // Deep copy for Element::clone; the default copy-constructs through ComponentOf<T>.
     virtual std::unique_ptr<Component> cloneComponent() const = 0;

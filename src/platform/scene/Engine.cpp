@@ -4,6 +4,7 @@
 #include "platform/core/Time.h"
 #include "platform/device/Application.h"
 #include "platform/device/Input.h"
+#include "platform/resources/Resources.h"
 #include "platform/scene/SceneManager.h"
 
 namespace cb {
@@ -90,6 +91,8 @@ void Engine::replaceScene(const std::string& name) {
     components_.clear();
     pendingStart_.clear();
     scene_ = std::make_unique<Scene>(name);
+    // What only the old scene used goes with it, as the pictures of an e-book that was left.
+    Resources::UnloadUnusedAssets();
     try {
         SceneManager::build(name, *scene_);
     } catch (const std::exception& ex) {

@@ -1,12 +1,16 @@
 #include "platform/text/BidiText.h"
 
 #include <fribidi.h>
+#include <unicode/brkiter.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uscript.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <memory>
+
+#include "platform/text/StringUtil.h"
 
 namespace cb {
 
@@ -57,6 +61,8 @@ bool BidiText::isRightToLeft(const std::string& text) {
     fribidi_get_bidi_types(d.chars.data(), FriBidiStrIndex(d.chars.size()), types.data());
     return fribidi_get_par_direction(types.data(), FriBidiStrIndex(types.size())) == FRIBIDI_PAR_RTL;
 }
+
+bool BidiText::saysRightToLeft(const std::string& value) { return toLower(trim(value)) == "rtl"; }
 
 bool BidiText::needsShaping(const std::string& text) {
     bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -139,6 +145,35 @@ std::string BidiText::visualOrder(const std::string& line, bool rightToLeftParag
     }
     return out;
 }
+
+namespace {
+
+std::vector<std::string> pieces(const std::string& text, bool lines) {
+    std::vector<std::string> out;
+    if (text.empty()) return out;
+    UErrorCode err = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(lines ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), err)
+                                                 : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), err));
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+    if (U_FAILURE(err) || !it) {
+        out.push_back(text);
+        return out;
+    }
+    it->setText(u);
+    int32_t start = it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; start = end, end = it->next()) {
+        std::string piece;
+        u.tempSubStringBetween(start, end).toUTF8String(piece);
+        out.push_back(std::move(piece));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::string> BidiText::lineSegments(const std::string& text) { return pieces(text, true); }
+
+std::vector<std::string> BidiText::graphemes(const std::string& text) { return pieces(text, false); }
 
 std::string BidiText::toNfc(const std::string& text) {
     bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -20,6 +20,9 @@ public:
     // The paragraph's direction by its first strong character; a text without one (digits,
     // punctuation, empty) reads left to right.
     static bool isRightToLeft(const std::string& text);
+    // A direction setting as authors write it: "rtl" (any case, white space around it) is
+    // right to left; anything else is not.
+    static bool saysRightToLeft(const std::string& value);
     // Whether anything in the text needs more than a plain left-to-right layout: a character
     // that is right to left, or of a script that needs shaping.
     static bool needsShaping(const std::string& text);
@@ -32,6 +35,13 @@ public:
     // The line as it is seen from the left: the runs in visual order, a right-to-left run's
     // characters reversed (without the mirroring of brackets). For tests and logs.
     static std::string visualOrder(const std::string& line, bool rightToLeftParagraph);
+
+    // The text cut where a line may break by the rules of its scripts (Unicode line breaking:
+    // after spaces, and inside Thai, Lao or Khmer words by their dictionaries); each piece
+    // keeps the spaces after it. Joined again, the pieces are the text.
+    static std::vector<std::string> lineSegments(const std::string& text);
+    // The text cut between its user-perceived characters (a letter with its marks stays whole).
+    static std::vector<std::string> graphemes(const std::string& text);
 
     // The text in Unicode normalisation form C (composed); a text that is not valid UTF-8
     // stays as it is.

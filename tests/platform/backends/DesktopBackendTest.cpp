@@ -1,5 +1,7 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -418,7 +420,7 @@ TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
     e->place({0, 1}, {0, 0}, {720, 450}, {0, 1});
     e->add<Image>()->color = Color::red();
     EXPECT_TRUE(engine->frame());
-    auto path = std::filesystem::temp_directory_path() / "coursebook-desktop-shot.png";
+    auto path = std::filesystem::temp_directory_path() / ("coursebook-desktop-shot-" + std::to_string(::getpid()) + ".png");
     ASSERT_TRUE(engine->backend().screenshot(engine->scene(), path.string()));
     auto img = decodeImageFile(path.string());
     ASSERT_TRUE(img);
@@ -434,7 +436,7 @@ TEST_F(DesktopBackendTest, ScreenshotsAndClosingTheWindow) {
 
 TEST_F(DesktopBackendTest, WebAddressesGoToXdgOpenAsOneArgument) {
     // A stand-in xdg-open that writes its arguments, one a line.
-    auto dir = std::filesystem::temp_directory_path() / "coursebook-xdg-open-test";
+    auto dir = std::filesystem::temp_directory_path() / ("coursebook-xdg-open-test-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     auto out = dir / "args.txt";

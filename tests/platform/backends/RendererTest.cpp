@@ -1,5 +1,8 @@
 #include "platform/backends/desktop/Renderer.h"
 
+#include <unistd.h>
+
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -519,6 +522,64 @@ TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {
     EXPECT_EQ(renderer->stats().cachedTextures, 0u);
 }
 
+// A picture drawn smaller than it is is scaled once and kept at that size: the pixels are
+// those of SDL scaling it itself on every frame, on the first frame and on later ones, and a
+// fading picture (alpha below 1) blends as SDL blends it.
+TEST_F(RendererTest, APictureDrawnSmallerIsScaledOnceWithSdlsOwnPixels) {
+    auto tex = makeTexture(2 * W, 2 * H, [](int x, int y) {
+        return Rgba{(x * 7) % 256, (y * 5) % 256, (x * y) % 256, (x + y) % 3 ? 255 : (x * 3) % 256};
+    });
+    Element* back = root->addChild("Background");
+    back->stretch();
+    image(back, Color::rgba8(20, 40, 60));
+    Element* pic = root->addChild("Picture");
+    pic->stretch();
+    auto* img = image(pic, Color{1, 1, 1, 0.6f}, tex);
+
+    // SDL's own drawing of the same: the picture scaled (linear) onto the cleared target.
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
+    SDL_RenderClear(sdl);
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(tex->pixels.data(), tex->width, tex->height, 32,
+                                                           tex->width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl, argb);
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+    SDL_SetTextureAlphaMod(device, 153);
+    SDL_RenderCopyF(sdl, device, nullptr, nullptr);
+    RgbaImage expected;
+    expected.width = W;
+    expected.height = H;
+    expected.pixels.resize(size_t(W) * H * 4);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.pixels.data(), W * 4);
+    SDL_DestroyTexture(device);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(rgba);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->render(engine.scene());
+        auto shown = renderer->readPixels();
+        ASSERT_TRUE(shown);
+        size_t differing = 0;
+        for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
+        EXPECT_EQ(differing, 0u) << "frame " << frame;
+    }
+    // Opaque and unfaded it is copied as it is; the picture's own change makes a new copy.
+    img->color = Color::white();
+    std::fill(tex->pixels.begin(), tex->pixels.end(), uint8_t(255));
+    ++tex->version;
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), W / 2, H / 2), {255, 255, 255}, 0, "new version");
+    EXPECT_EQ(renderer->stats().cachedTextures, 1u);
+}
+
 // SDL copies pictures with int byte offsets: one of more than 2^31 bytes crashed the scaled
 // upload. Pictures past the decoder's limits are not drawn; the limit itself is drawn.
 TEST_F(RendererTest, PicturesPastThePictureLimitsAreNotDrawnWithOneLine) {
@@ -544,7 +605,7 @@ TEST_F(RendererTest, PicturesPastThePictureLimitsAreNotDrawnWithOneLine) {
 TEST_F(RendererTest, HeadlessScreenshotsWriteThePicture) {
     installScreenshotRenderer();
     image(box(root, "TopLeft", {0, 1}, {0, 0}, {720, 450}, {0, 1}), Color::red());
-    auto path = std::filesystem::temp_directory_path() / "coursebook-renderer-test.png";
+    auto path = std::filesystem::temp_directory_path() / ("coursebook-renderer-test-" + std::to_string(::getpid()) + ".png");
     std::filesystem::remove(path);
     ASSERT_TRUE(engine.backend().screenshot(engine.scene(), path.string()));
     auto img = decodeImageFile(path.string());

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "platform/backends/ScreenshotCompare.h"
 #include "platform/backends/desktop/Renderer.h"
 #include "platform/backends/desktop/TextLayout.h"
@@ -14,7 +16,9 @@
 #include "platform/device/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
+#include "platform/text/BidiText.h"
 #include "platform/ui/UiSystem.h"
 
 // Right-to-left and shaped text as the renderer draws it: compared with committed pictures,
@@ -113,7 +117,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 // when pango-view is not installed.
 std::optional<RgbaImage> pangoRendering(const std::string& text, int pixelSize, const std::string& name) {
     if (std::system("command -v pango-view >/dev/null 2>&1") != 0) return std::nullopt;
-    const auto dir = std::filesystem::temp_directory_path() / "coursebook-rtl";
+    const auto dir = std::filesystem::temp_directory_path() / ("coursebook-rtl-" + std::to_string(getpid()));  // tests run side by side
     std::filesystem::create_directories(dir);
     const auto textFile = dir / (name + ".txt");
     const auto png = dir / (name + ".png");
@@ -121,8 +125,11 @@ std::optional<RgbaImage> pangoRendering(const std::string& text, int pixelSize, 
     // 72 dots per inch: a point is a pixel.
     std::string cmd = "pango-view -q --dpi=72 --margin=10 --hinting=full --font='DejaVu Sans " +
                       std::to_string(pixelSize) + "px' --output='" + png.string() + "' '" + textFile.string() + "'";
-    if (std::system(cmd.c_str()) != 0) return std::nullopt;
-    return decodeImageFile(png.string());
+    const bool drawn = std::system(cmd.c_str()) == 0;
+    auto img = drawn ? decodeImageFile(png.string()) : std::nullopt;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return img;
 }
 
 // Our rendering and Pango's put ink in the same places: about as wide, and the same profile
@@ -187,6 +194,31 @@ TEST_F(RightToLeftTextTest, ExplicitAlignmentsStayAndLeftToRightTextIsUnchanged)
     EXPECT_LE(latin.left, 26);
 }
 
+TEST_F(RightToLeftTextTest, AFocusedFieldOfRightToLeftTextHasItsCaretAtTheLeftEndOfTheText) {
+    // Typing goes on at the text's left end: that is where the caret stands.
+    Text* t = label("", 100, TextAnchor::MiddleLeft);
+    auto* field = t->go().add<InputField>();
+    field->textComponent = t;
+    field->setText(kHebrew);
+    engine.frame();
+    Ink unfocused = inkOf(shot());
+    field->ActivateInputField();
+    ASSERT_TRUE(field->isFocused());
+    Ink focused = inkOf(shot());
+    EXPECT_LT(focused.left, unfocused.left) << "a bar left of the text";
+    EXPECT_GE(focused.left, unfocused.left - 6);
+    EXPECT_EQ(focused.right, unfocused.right);
+    // A Latin text keeps its caret at the right end.
+    field->DeactivateInputField();
+    field->setText("abc");
+    engine.frame();
+    Ink latin = inkOf(shot());
+    field->ActivateInputField();
+    Ink latinFocused = inkOf(shot());
+    EXPECT_GT(latinFocused.right, latin.right);
+    EXPECT_EQ(latinFocused.left, latin.left);
+}
+
 TEST(TextLayoutRunsTest, LinesBreakInReadingOrderThenEachLineIsReordered) {
     FontLibrary& fonts = FontLibrary::instance();
     // Three Hebrew words, broken so that each line holds one: the first word read is on the
@@ -224,6 +256,33 @@ TEST(TextLayoutRunsTest, LinesBreakInReadingOrderThenEachLineIsReordered) {
     EXPECT_TRUE(latin.lines[0].runs.empty());
     EXPECT_FALSE(latin.lines[0].rtl);
     EXPECT_EQ(latin.lines[0].x, 0);
+}
+
+TEST(TextLayoutRunsTest, AScriptWithoutSpacesWrapsBetweenItsWords) {
+    FontLibrary& fonts = FontLibrary::instance();
+    // ภาษาไทยง่ายนิดเดียว, "Thai is very easy": no spaces, yet it wraps into several lines,
+    // each a run of whole words, nothing lost.
+    const std::string thai = "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2"
+                             "\xe0\xb8\x87\xe0\xb9\x88\xe0\xb8\xb2\xe0\xb8\xa2"
+                             "\xe0\xb8\x99\xe0\xb8\xb4\xe0\xb8\x94\xe0\xb9\x80\xe0\xb8\x94\xe0\xb8\xb5\xe0\xb8\xa2\xe0\xb8\xa7";
+    const float whole = fonts.measure(thai, "", 40, TextStyle::Normal);
+    ASSERT_GT(whole, 0);
+    TextBlock b = fonts.layout(thai, "", 40, TextStyle::Normal, whole * 0.6f, whole, 400, 0, 0);
+    ASSERT_GE(b.lines.size(), 2u);
+    std::string joined;
+    for (const TextLine& l : b.lines) {
+        joined += l.text;
+        EXPECT_LE(l.width, whole * 0.6f + 0.5f);
+    }
+    EXPECT_EQ(joined, thai);
+    // The first line is whole words: a run of the first pieces the text may break between.
+    std::string prefix;
+    bool atBoundary = false;
+    for (const std::string& w : BidiText::lineSegments(thai)) {
+        prefix += w;
+        if (prefix == b.lines[0].text) atBoundary = true;
+    }
+    EXPECT_TRUE(atBoundary) << b.lines[0].text;
 }
 
 TEST(TextLayoutRunsTest, CharactersTheFaceLacksComeFromAFallbackFace) {

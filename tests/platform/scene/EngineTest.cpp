@@ -6,6 +6,9 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
+#include "platform/resources/MemoryProvider.h"
+#include "platform/resources/Resources.h"
+#include "platform/resources/Texture.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/Button.h"
@@ -260,6 +263,32 @@ TEST_F(EngineTest, SceneLoadHappensAtTheEndOfTheFrame) {
     EXPECT_FALSE(SceneManager::exists("TestNum-1"));
     SceneManager::LoadScene("Nowhere");
     EXPECT_EQ(Log::lines().back().rfind("Scene 'Nowhere' couldn't be loaded", 0), 0u);
+}
+
+// Holds a picture for as long as its element lives, as a page or a step picture does.
+struct PictureHolder : ComponentOf<PictureHolder> {
+    std::shared_ptr<Texture> picture;
+};
+
+TEST_F(EngineTest, ALoadedSceneLetsGoOfWhatOnlyTheSceneBeforeUsed) {
+    auto memory = std::make_shared<MemoryProvider>();
+    memory->addTexture("pages/1.png", 800, 600);
+    memory->addTexture("pages/2.png", 800, 600);
+    Resources::setProvider(memory);
+    SceneManager::registerScene("TestBook", [](Scene& s) {
+        s.create("Page")->add<PictureHolder>()->picture = Resources::LoadTexture("pages/1");
+    });
+    SceneManager::registerScene("TestMenu", [](Scene& s) { s.create("Menu"); });
+    ASSERT_TRUE(engine.loadScene("TestBook"));
+    engine.frame();
+    auto kept = Resources::LoadTexture("pages/2");  // still used outside the scene
+    ASSERT_TRUE(Resources::isCached(Resources::Kind::Texture, "pages/1"));
+
+    SceneManager::LoadScene("TestMenu");
+    engine.frame();
+    EXPECT_FALSE(Resources::isCached(Resources::Kind::Texture, "pages/1")) << "held by the book scene only";
+    EXPECT_TRUE(Resources::isCached(Resources::Kind::Texture, "pages/2"));
+    Resources::setProvider(nullptr);
 }
 
 TEST(SceneManagerTest, NumberedNamesAreDecimalWithoutLeadingZeros) {

@@ -24,6 +24,7 @@ TEST(BidiTextTest, TheFirstStrongCharacterDecidesTheParagraphDirection) {
         {"", false},
         {"123 - 45", false},          // no strong character at all
         {"\xd9\xa1\xd9\xa2", false},  // Arabic-Indic digits alone are not strong either
+        {"\xe2\x80\x8f" "12 abc", true},  // a RIGHT-TO-LEFT MARK before a number and a Latin word
     };
     for (const Case& c : cases) EXPECT_EQ(BidiText::isRightToLeft(c.text), c.rtl) << c.text;
 }
@@ -70,6 +71,23 @@ TEST(BidiTextTest, ShapingIsNeededForRightToLeftAndComplexScripts) {
     EXPECT_FALSE(BidiText::needsShaping("The cow, caf\xc3\xa9, \xd0\x9a\xd0\xbe\xd1\x82, \xce\xb1"));
     EXPECT_TRUE(BidiText::needsShaping(A));
     EXPECT_TRUE(BidiText::needsShaping("\xe0\xa4\xa8\xe0\xa4\xae"));  // Devanagari
+}
+
+TEST(BidiTextTest, LinesMayBreakWhereTheScriptAllows) {
+    using Pieces = std::vector<std::string>;
+    EXPECT_EQ(BidiText::lineSegments("the cat  sat"), (Pieces{"the ", "cat  ", "sat"}));
+    EXPECT_EQ(BidiText::lineSegments(A + B + " " + G + D), (Pieces{A + B + " ", G + D}));
+    EXPECT_EQ(BidiText::lineSegments(""), Pieces{});
+    // Thai is written without spaces between words: it breaks between them all the same.
+    const std::string thai = "\xe0\xb8\xa0\xe0\xb8\xb2\xe0\xb8\xa9\xe0\xb8\xb2\xe0\xb9\x84\xe0\xb8\x97\xe0\xb8\xa2";  // ภาษาไทย
+    Pieces words = BidiText::lineSegments(thai);
+    EXPECT_GE(words.size(), 2u);
+    std::string joined;
+    for (const auto& w : words) joined += w;
+    EXPECT_EQ(joined, thai);
+    // A letter keeps its marks when a word must be cut.
+    const std::string pointed = "\xd7\x91\xd6\xb8\xd6\xbc" + A;  // bet with qamats and dagesh, alef
+    EXPECT_EQ(BidiText::graphemes(pointed), (Pieces{"\xd7\x91\xd6\xb8\xd6\xbc", A}));
 }
 
 TEST(BidiTextTest, NfcComposes) {

@@ -64,14 +64,18 @@ TEST_F(DrawPrimitivesTest, TheEventSystemAsksTheLineNotItsRectangle) {
     under->add<Button>()->onClick.AddListener([&] { ++underClicks; });
     screenLine({400, 450}, {800, 650}, 3);
     frames(1);
-    EXPECT_EQ(EventSystem::raycast(scene(), {600, 550})->name, "Line");
+    Element* hit = EventSystem::raycast(scene(), {600, 550});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "Line");
     click({600, 550});
     click({600, 580});  // 30 pixels above the band
     click({820, 670});  // past its end
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(underClicks, 2);
     // Beyond the end, within the band's half width around the last point, still hits.
-    EXPECT_TRUE(EventSystem::raycast(scene(), {804, 652})->name == "Line");
+    hit = EventSystem::raycast(scene(), {804, 652});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "Line");
 }
 
 TEST_F(DrawPrimitivesTest, ALocalLineFollowsItsElementAndIsNoTargetByDefault) {

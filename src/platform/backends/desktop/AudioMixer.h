@@ -1,4 +1,6 @@
 #pragma once
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,11 @@ public:
     bool ownsClock() const override { return true; }
     void voiceStarted(const std::shared_ptr<AudioVoice>& voice) override;
     void voiceStopped(const std::shared_ptr<AudioVoice>& voice) override;
+    int64_t frameSample() const override;
+    void frameBegins() override;
+    bool stopVoice(const std::shared_ptr<AudioVoice>& voice) override;
+    // Frames mixed since the mixer was made.
+    int64_t mixedFrames() const;
 
     // Writes `frames` interleaved float frames: the sum of every playing voice, clipped to
     // [-1, 1]. Voices that have finished are dropped.
@@ -41,9 +48,21 @@ public:
 private:
     int rate_;
     int channels_;
+    // Lock held. The stream frame the present moment stands for: a frame of the block the
+    // device asks for next, as far into it as the time since the last block says (frames
+    // mixed so far without a running device).
+    int64_t sampleNowLocked() const;
+    // Lock held. The current frame's sample, or the present one's outside frames; never one
+    // already mixed.
+    int64_t frameSampleLocked() const;
+
     unsigned device_ = 0;
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<AudioVoice>> voices_;
+    int64_t mixed_ = 0;  // stream frames mixed so far
+    int lastBlock_ = 0;  // frames of the last block the device asked for
+    std::chrono::steady_clock::time_point lastBlockAt_{};
+    int64_t frameSample_ = -1;  // the current frame's, taken when it began (-1: none yet)
 };
 
 }  // namespace cb

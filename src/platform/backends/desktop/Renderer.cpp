@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-
+#include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
+#include "platform/text/BidiText.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -62,17 +64,6 @@ TextStyle toTextStyle(FontStyle s) {
     }
 }
 
-// A picture is drawn in one of these ways: a texture (part of it), plain colour, or nothing.
-struct Paint {
-    SDL_Texture* texture = nullptr;
-    // Source rectangle in texture pixels, rows from the top.
-    SDL_FRect source{0, 0, 0, 0};
-    int textureWidth = 0, textureHeight = 0;
-    bool opaque = false;  // the texture has no transparent pixel
-    SDL_Rect ink{0, 0, -1, -1};  // the texels that are not fully transparent (w < 0: all)
-    Color color;
-};
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -102,16 +93,59 @@ struct Renderer::Impl {
         // The picture's shape in white with its alpha, for outlines; made when first asked for.
         SDL_Texture* silhouette = nullptr;
         uint64_t silhouetteVersion = 0;
+        // Software renderers: copies of a part of the picture at the size it is drawn, made
+        // once, so that a picture drawn smaller than it is is not scaled again every frame.
+        struct Scaled {
+            SDL_Rect source{0, 0, 0, 0};
+            int width = 0, height = 0;
+            SDL_Surface* pixels = nullptr;   // in the pictures' format
+            SDL_Texture* texture = nullptr;  // made from it for a target other than our own surface
+            uint64_t lastUsed = 0;
+        };
+        std::vector<Scaled> scaled;
+        static void releaseOne(Scaled& s) {
+            if (s.texture) SDL_DestroyTexture(s.texture);
+            if (s.pixels) SDL_FreeSurface(s.pixels);
+            s.texture = nullptr;
+            s.pixels = nullptr;
+        }
+        void releaseScaled() {
+            for (Scaled& s : scaled) releaseOne(s);
+            scaled.clear();
+        }
         void release() {
             if (texture) SDL_DestroyTexture(texture);
             if (silhouette) SDL_DestroyTexture(silhouette);
             texture = silhouette = nullptr;
+            releaseScaled();
         }
     };
     std::unordered_map<const Texture*, CachedTexture> textures;
+    // Sizes a picture is kept at besides its own (a picture shown in two places, or one that
+    // changes size during a fade or a layout change).
+    static constexpr size_t kScaledCopies = 3;
+    // Software renderers scale on the processor: pictures drawn smaller are kept at that size.
+    bool scaledCopies = false;
+
+    // A picture is drawn in one of these ways: a texture (part of it), plain colour, or nothing.
+    struct Paint {
+        SDL_Texture* texture = nullptr;  // null with `entry` set: the picture is made on demand
+        // Source rectangle in texture pixels, rows from the top.
+        SDL_FRect source{0, 0, 0, 0};
+        int textureWidth = 0, textureHeight = 0;
+        bool opaque = false;  // the texture has no transparent pixel
+        SDL_Rect ink{0, 0, -1, -1};  // the texels that are not fully transparent (w < 0: all)
+        Color color;
+        // A picture's cache entry (not for text runs and silhouettes).
+        CachedTexture* entry = nullptr;
+        const Texture* picture = nullptr;
+        // The texture's pixels in memory, when kept (software targets).
+        SDL_Surface* pixels = nullptr;
+    };
 
     struct CachedText {
         SDL_Texture* texture = nullptr;
+        SDL_Surface* pixels = nullptr;  // software targets: the run's pixels, blended directly
         int width = 0, height = 0;
         SDL_Rect ink{0, 0, 0, 0};  // the glyphs' texels; the rest is fully transparent
         uint64_t lastUsed = 0;
@@ -132,8 +166,10 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& [k, t] : textures) t.release();
-        for (auto& [k, t] : texts)
+        for (auto& [k, t] : texts) {
             if (t.texture) SDL_DestroyTexture(t.texture);
+            if (t.pixels) SDL_FreeSurface(t.pixels);
+        }
         if (owned) {
             if (target) SDL_DestroyRenderer(target);
             if (surface) SDL_FreeSurface(surface);
@@ -155,7 +191,12 @@ struct Renderer::Impl {
 
     // ---- device textures ----
 
-    SDL_Texture* deviceTexture(const std::shared_ptr<Texture>& tex, CachedTexture** out) {
+    // The picture's cache entry with its device texture, made or brought up to date. With
+    // `lazy`, a new or changed picture gets its entry (size, opacity) but the device texture is
+    // left for fullTexture() to make, since a picture drawn smaller needs only a scaled copy.
+    // Null (and *out null) when it cannot be drawn.
+    SDL_Texture* deviceTexture(const std::shared_ptr<Texture>& tex, CachedTexture** out, bool lazy = false) {
+        *out = nullptr;
         if (!tex || tex->width <= 0 || tex->height <= 0 ||
             tex->pixels.size() < size_t(tex->width) * size_t(tex->height) * 4)
             return nullptr;
@@ -166,8 +207,9 @@ struct Renderer::Impl {
             it = textures.end();
         }
         if (it != textures.end() && it->second.version == tex->version) {
-            *out = &it->second;
-            return it->second.texture;  // null when refused below
+            if (!lazy && !it->second.texture && !it->second.refused) return fullTexture(*tex, it->second, out);
+            *out = it->second.refused ? nullptr : &it->second;
+            return it->second.texture;  // null when refused below, or not made yet
         }
         // SDL's surfaces and blits index their bytes with int: a picture of more than 2^31
         // bytes crashes the scaled copy. Decoded pictures never pass the limits; one made in
@@ -182,9 +224,56 @@ struct Renderer::Impl {
             if (!told)
                 Log::debug("Renderer: cannot draw " + (tex->path.empty() ? std::string("a picture") : tex->path) + ": " +
                        problem);
+            return nullptr;
+        }
+        if (it != textures.end()) it->second.releaseScaled();  // of the former pixels
+        if (lazy && (it == textures.end() || !it->second.texture)) {
+            CachedTexture& c = textures[tex.get()];
+            c.release();
+            c.owner = tex;
+            c.version = tex->version;
+            c.refused = false;
+            c.width = c.srcWidth = tex->width;
+            c.height = c.srcHeight = tex->height;
+            c.opaque = isOpaque(*tex);
             *out = &c;
             return nullptr;
         }
+        return makeDeviceTexture(tex, it, out);
+    }
+
+    static bool isOpaque(const Texture& tex) {
+        // Blocks of pixels at a time: the AND of their words, whose alpha byte is 255 only
+        // when every pixel's is.
+        const size_t n = tex.pixels.size() / 4;
+        const uint8_t* p = tex.pixels.data();
+        constexpr size_t kBlock = 4096;
+        for (size_t at = 0; at < n; at += kBlock) {
+            uint32_t all = 0xFFFFFFFFu;
+            const size_t end = std::min(n, at + kBlock);
+            for (size_t i = at; i < end; ++i) {
+                uint32_t w;
+                std::memcpy(&w, p + i * 4, 4);
+                all &= w;
+            }
+            uint8_t bytes[4];
+            std::memcpy(bytes, &all, 4);
+            if (bytes[3] != 0xFF) return false;  // alpha, the fourth byte of every pixel
+        }
+        return true;
+    }
+
+    // The device texture of an entry made lazily.
+    SDL_Texture* fullTexture(const Texture& tex, CachedTexture& c, CachedTexture** out) {
+        auto it = textures.find(&tex);
+        std::shared_ptr<Texture> owner = c.owner.lock();
+        if (it == textures.end() || !owner) return nullptr;
+        return makeDeviceTexture(owner, it, out);
+    }
+
+    SDL_Texture* makeDeviceTexture(const std::shared_ptr<Texture>& tex,
+                                   std::unordered_map<const Texture*, CachedTexture>::iterator it, CachedTexture** out) {
+        *out = nullptr;
         // A picture larger than the device allows is scaled down to fit.
         int w = tex->width, h = tex->height;
         float shrink = std::min({1.f, float(maxTextureWidth) / float(w), float(maxTextureHeight) / float(h)});
@@ -192,12 +281,15 @@ struct Renderer::Impl {
         SDL_Surface* upload = uploadSurface(tex->pixels.data(), w, h, dw, dh);
         if (!upload) return nullptr;
         SDL_Texture* device = nullptr;
-        if (it != textures.end() && it->second.width == dw && it->second.height == dh) {
+        if (it != textures.end() && it->second.texture && it->second.width == dw && it->second.height == dh) {
             // Same size (a video's next frame): update in place.
             device = it->second.texture;
             SDL_UpdateTexture(device, nullptr, upload->pixels, upload->pitch);
         } else {
-            if (it != textures.end()) {
+            // An entry made lazily for these very pixels keeps its scaled copies and opacity.
+            const bool lazyEntry = it != textures.end() && !it->second.texture && !it->second.refused &&
+                                   it->second.version == tex->version && it->second.owner.lock() == tex;
+            if (it != textures.end() && !lazyEntry) {
                 it->second.release();
                 textures.erase(it);
             }
@@ -210,21 +302,96 @@ struct Renderer::Impl {
         SDL_FreeSurface(upload);
         if (!device) return nullptr;
         CachedTexture& c = textures[tex.get()];
+        const bool known = !c.texture && !c.refused && c.version == tex->version && c.owner.lock() == tex &&
+                           c.srcWidth == w && c.srcHeight == h;
         c.owner = tex;
         c.version = tex->version;
         c.texture = device;
+        c.refused = false;
         c.width = dw;
         c.height = dh;
         c.srcWidth = w;
         c.srcHeight = h;
-        c.opaque = true;
-        for (size_t i = 3; i < tex->pixels.size(); i += 4)
-            if (tex->pixels[i] != 255) {
-                c.opaque = false;
-                break;
-            }
+        if (!known) c.opaque = isOpaque(*tex);
         *out = &c;
         return device;
+    }
+
+    // The part `source` of a picture at w x h, as a device texture in the picture's format,
+    // kept with the picture. The stretch is the one SDL makes when it scales a copy (linear,
+    // into the copy's format, then copied 1:1 with the copy's blending), so the pixels drawn
+    // are the same. Null when it cannot be made.
+    CachedTexture::Scaled* scaledCopy(const Texture& tex, CachedTexture& c, const SDL_Rect& source, int w, int h) {
+        for (auto& s : c.scaled)
+            if (s.width == w && s.height == h && s.source.x == source.x && s.source.y == source.y &&
+                s.source.w == source.w && s.source.h == source.h) {
+                s.lastUsed = frame;
+                return &s;
+            }
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
+                                                                tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* kept = nullptr;
+        SDL_Texture* device = nullptr;
+        if (whole && part) {
+            SDL_Rect from = source, to{0, 0, w, h};
+            if (SDL_SoftStretchLinear(whole, &from, part, &to) == 0) {
+                kept = part;
+                if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format)
+                    kept = SDL_ConvertSurfaceFormat(part, pictureFormat, 0);
+            }
+        }
+        if (part && part != kept) SDL_FreeSurface(part);
+        if (whole) SDL_FreeSurface(whole);
+        if (!kept) return nullptr;
+        if (!surface) {
+            device = SDL_CreateTextureFromSurface(target, kept);
+            if (!device) {
+                SDL_FreeSurface(kept);
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+        }
+        if (c.scaled.size() >= kScaledCopies) {
+            auto oldest = std::min_element(c.scaled.begin(), c.scaled.end(),
+                                           [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
+            CachedTexture::releaseOne(*oldest);
+            c.scaled.erase(oldest);
+        }
+        c.scaled.push_back({source, w, h, kept, device, frame});
+        return &c.scaled.back();
+    }
+
+    // A 1:1 copy onto our own surface, as the software renderer makes it from a texture of
+    // these pixels: SDL's blit for the same flags, or the same arithmetic where SDL takes its
+    // generic per-pixel loop (modulated colour or alpha with blending). False when this is not
+    // such a copy; the caller then draws through the renderer.
+    bool copyDirect(SDL_Surface* src, SDL_Rect from, SDL_FRect fdst, SDL_Color c, SDL_BlendMode mode) {
+        if (!surface || !src) return false;
+        SDL_Rect to{int(fdst.x), int(fdst.y), int(fdst.w), int(fdst.h)};
+        if (to.w != from.w || to.h != from.h) return false;
+        const SDL_Rect area = drawable();
+        SDL_Rect bounds{0, 0, width, height}, visible, seen;
+        if (!SDL_IntersectRect(&area, &bounds, &visible) || !SDL_IntersectRect(&to, &visible, &seen)) return true;
+        from.x += seen.x - to.x;
+        from.y += seen.y - to.y;
+        from.w = seen.w;
+        from.h = seen.h;
+        SDL_RenderFlush(target);
+        const bool modulated = (c.r & c.g & c.b) != 0xFF || c.a != 0xFF;
+        const Uint32 f = src->format->format;
+        if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
+            blendModulated(src, from, surface, seen, c);
+            return true;
+        }
+        SDL_SetSurfaceColorMod(src, c.r, c.g, c.b);
+        SDL_SetSurfaceAlphaMod(src, c.a);
+        SDL_SetSurfaceBlendMode(src, mode);
+        SDL_SetClipRect(surface, &seen);
+        SDL_BlitSurface(src, &from, surface, &seen);
+        SDL_SetClipRect(surface, nullptr);
+        return true;
     }
 
     // RGBA32 pixels of w x h as a surface of dw x dh in the format textures are made in
@@ -281,6 +448,7 @@ struct Renderer::Impl {
         for (auto it = texts.begin(); it != texts.end();) {
             if (frame - it->second.lastUsed > kTextIdleFrames) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                if (it->second.pixels) SDL_FreeSurface(it->second.pixels);
                 it = texts.erase(it);
             } else {
                 ++it;
@@ -332,11 +500,19 @@ struct Renderer::Impl {
             SDL_FPoint br = toSdl(m.apply({r.x + r.width, r.y}));
             SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
             if (dst.w <= 0 || dst.h <= 0) return;
-            if (!paint.texture) {
+            if (!paint.texture && !paint.entry) {
                 drawFill(dst, c);
                 return;
             }
             drawTexture(dst, paint, c);
+            return;
+        }
+        if (paint.entry && !paint.texture) {
+            Paint whole = paint;
+            CachedTexture* entry = nullptr;
+            whole.texture = fullTexture(*paint.picture, *paint.entry, &entry);
+            if (!whole.texture) return;
+            drawGeometry(m, r, whole, c);
             return;
         }
         drawGeometry(m, r, paint, c);
@@ -439,11 +615,35 @@ struct Renderer::Impl {
                 isrc = inked;
             }
         }
-        SDL_SetTextureColorMod(paint.texture, c.r, c.g, c.b);
-        SDL_SetTextureAlphaMod(paint.texture, c.a);
-        SDL_SetTextureBlendMode(paint.texture, paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_Texture* texture = paint.texture;
+        SDL_Surface* pixels = paint.pixels;
+        if (paint.entry && scaledCopies) {
+            // SDL copies to the pixels of the destination truncated; when that size is not the
+            // source's it scales. A picture drawn no larger than the window is scaled once and
+            // kept; larger ones (a mask over the whole board) are cut to what shows, as above.
+            const int pw = int(fdst.w), ph = int(fdst.h);
+            const CachedTexture& e = *paint.entry;
+            if (pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && pw <= width && ph <= height &&
+                e.width == e.srcWidth && e.height == e.srcHeight) {
+                if (auto* part = scaledCopy(*paint.picture, *paint.entry, isrc, pw, ph)) {
+                    texture = part->texture;
+                    pixels = part->pixels;
+                    isrc = {0, 0, pw, ph};
+                }
+            }
+        }
+        const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         clearNow();
-        SDL_RenderCopyF(target, paint.texture, &isrc, &fdst);
+        if (surface && pixels && copyDirect(pixels, isrc, fdst, c, mode)) return;
+        if (!texture) {
+            CachedTexture* entry = nullptr;
+            texture = fullTexture(*paint.picture, *paint.entry, &entry);
+            if (!texture) return;
+        }
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureBlendMode(texture, mode);
+        SDL_RenderCopyF(target, texture, &isrc, &fdst);
     }
 
     void drawGeometry(const Affine2& m, const Rect& r, const Paint& paint, SDL_Color c) {
@@ -493,9 +693,14 @@ struct Renderer::Impl {
     // silhouette when asked, for an outline.
     bool texturePaint(const std::shared_ptr<Texture>& tex, Rect region, Color color, Paint& p, bool silhouette) {
         CachedTexture* cached = nullptr;
-        SDL_Texture* device = deviceTexture(tex, &cached);
+        const bool lazy = scaledCopies && !silhouette;
+        SDL_Texture* device = deviceTexture(tex, &cached, lazy);
         if (device && silhouette) device = silhouetteTexture(tex, *cached);
-        if (!device) return false;
+        if (!device && !(lazy && cached)) return false;
+        if (lazy) {
+            p.entry = cached;
+            p.picture = tex.get();
+        }
         float kx = float(cached->width) / float(cached->srcWidth), ky = float(cached->height) / float(cached->srcHeight);
         p.texture = device;
         p.textureWidth = cached->width;
@@ -654,7 +859,10 @@ struct Renderer::Impl {
                     run.ink = inkBounds(s);
                     if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
                 }
-                SDL_FreeSurface(s);
+                if (run.texture && surface)
+                    run.pixels = s;
+                else
+                    SDL_FreeSurface(s);
             } else if (reportedTexts.insert(line).second) {
                 Log::debug(std::string("Text: cannot draw \"") + line + "\": " + TTF_GetError());
             }
@@ -727,6 +935,7 @@ struct Renderer::Impl {
                 float yTop = r.y + r.height - (line.y + down) / k;
                 Paint p;
                 p.texture = run->texture;
+                p.pixels = run->pixels;
                 p.textureWidth = run->width;
                 p.textureHeight = run->height;
                 p.ink = run->ink;
@@ -778,7 +987,14 @@ struct Renderer::Impl {
         FontLibrary& fonts = FontLibrary::instance();
         int lo = std::max(1, t.resizeTextMinSize), hi = std::max(lo, t.resizeTextMaxSize);
         std::vector<std::string> words;
-        if (wrap) {
+        if (wrap && BidiText::needsShaping(shown)) {
+            // The pieces between the places its scripts allow a line break.
+            for (std::string piece : BidiText::lineSegments(shown)) {
+                while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n' || piece.back() == '\t'))
+                    piece.pop_back();
+                if (!piece.empty()) words.push_back(std::move(piece));
+            }
+        } else if (wrap) {
             std::string word;
             for (char c : shown + ' ') {
                 if (c == ' ' || c == '\n' || c == '\t') {
@@ -922,6 +1138,8 @@ Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
     impl_->target = target;
     SDL_GetRendererOutputSize(target, &impl_->width, &impl_->height);
     impl_->readLimits();
+    SDL_RendererInfo info{};
+    impl_->scaledCopies = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -938,6 +1156,7 @@ std::unique_ptr<Renderer> Renderer::software(int width, int height) {
     impl->owned = true;
     impl->target = SDL_CreateSoftwareRenderer(impl->surface);
     if (!impl->target) return nullptr;
+    impl->scaledCopies = true;
     impl->width = width;
     impl->height = height;
     impl->readLimits();

@@ -149,6 +149,8 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()), path_(COURSEBOOK_D
 FontLibrary::~FontLibrary() {
     for (auto& [key, f] : impl_->fonts)
         if (f) TTF_CloseFont(f);
+    // FcInit's configuration is ours to finish: it holds blocks nothing else frees.
+    if (impl_->fontconfigStarted) FcFini();
 }
 
 void FontLibrary::setDefaultFace(std::string path) {
@@ -253,6 +255,10 @@ std::string FontLibrary::fallbackFace(uint32_t codePoint) {
 std::vector<TextRun> FontLibrary::runs(const std::string& line, bool rtlParagraph, const std::string& face,
                                        int pixelSize, TextStyle style) {
     if (line.empty()) return {};
+    // Plain ASCII read left to right is one piece, as it always was.
+    if (!rtlParagraph &&
+        std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return {};
     std::string key = std::string(rtlParagraph ? "R/" : "L/") + std::to_string(pixelSize) + '/' +
                       std::to_string(int(style)) + '/' + face + '\0' + line;
     auto cached = impl_->runs.find(key);
@@ -351,6 +357,37 @@ TextBlock FontLibrary::layout(const std::string& source, const std::string& face
         const size_t paragraphFirstLine = lines.size();
         if (wrapWidth <= 0 || width(paragraph) <= wrapWidth) {
             lines.push_back(plainLine(paragraph, width(paragraph)));
+        } else if (BidiText::needsShaping(paragraph)) {
+            // Right-to-left and complex scripts break where their rules allow (Thai has no
+            // spaces), in reading order; a piece wider than the box is cut between characters.
+            auto trimmed = [](std::string s) {
+                while (!s.empty() && s.back() == ' ') s.pop_back();
+                return s;
+            };
+            std::string current;
+            for (const std::string& piece : BidiText::lineSegments(paragraph)) {
+                std::string candidate = current + piece;
+                if (width(trimmed(candidate)) <= wrapWidth) {
+                    current = std::move(candidate);
+                } else if (!current.empty() && width(trimmed(piece)) <= wrapWidth) {
+                    lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
+                    current = piece;
+                } else {
+                    if (!current.empty()) lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
+                    std::string part;
+                    for (const std::string& g : BidiText::graphemes(piece)) {
+                        std::string next = part + g;
+                        if (!part.empty() && width(trimmed(next)) > wrapWidth) {
+                            lines.push_back(plainLine(trimmed(part), width(trimmed(part))));
+                            part = g;
+                        } else {
+                            part = std::move(next);
+                        }
+                    }
+                    current = std::move(part);
+                }
+            }
+            lines.push_back(plainLine(trimmed(current), width(trimmed(current))));
         } else {
             // Greedy: as many words as fit; a word wider than the box is cut between characters.
             std::string current;

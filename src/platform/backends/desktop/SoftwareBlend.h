@@ -1,0 +1,13 @@
+#pragma once
+#include <SDL.h>
+
+namespace cb {
+
+// The copy SDL's software renderer makes from src's part `from` to dst's part `to` (same
+// size, inside both surfaces) with colour and alpha modulation and blending, where SDL takes
+// its generic per-pixel loop: the same arithmetic, in vectors, so the pixels are the same.
+// Each channel is modulated, the colours premultiplied by the modulated alpha a, then
+// d = s + (255 - a) * d / 255, the alpha likewise. src is ARGB8888 or ABGR8888, dst ARGB8888.
+void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, SDL_Color mod);
+
+}  // namespace cb
