@@ -126,8 +126,9 @@ void Monkey::pointerTo(float refX, float refY, std::optional<bool> down, float w
 void Monkey::act() {
     const Scene& scene = engine_.scene();
     const std::string where = " in " + scene.name();
-    // Weights: clicks on controls most, then pointer work, waits, the back key, typing, and
-    // now and then another scene or a turn of the device.
+    // Weights: clicks on controls most, then waits and pointer work, the back key, typing,
+    // and now and then another scene or a turn of the device. A learner who stays a while
+    // gets deep into a lesson; one who leaves at every turn never does.
     const int roll = pick(0, 99);
     auto tap = [&](float x, float y) {
         pointerTo(x, y, true);
@@ -155,13 +156,13 @@ void Monkey::act() {
         const Vec2 at = Canvas::screenToReference(e->worldRect().center());
         last_ = "click '" + e->path() + "'" + where;
         tap(at.x, at.y);
-    } else if (roll < 47) {
+    } else if (roll < 45) {
         tapAnywhere();
-    } else if (roll < 60) {
+    } else if (roll < 55) {
         const float x = coordinate(kRefWidth), y = coordinate(kRefHeight);
         last_ = "pointer move to " + std::to_string(int(x)) + " " + std::to_string(int(y)) + where;
         pointerTo(x, y, std::nullopt);
-    } else if (roll < 71) {
+    } else if (roll < 64) {
         const float x1 = coordinate(kRefWidth), y1 = coordinate(kRefHeight);
         const float x2 = coordinate(kRefWidth), y2 = coordinate(kRefHeight);
         const int steps = pick(1, 12);
@@ -173,19 +174,19 @@ void Monkey::act() {
             pointerTo(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t, std::nullopt);
         }
         pointerTo(x2, y2, false);
-    } else if (roll < 75) {
+    } else if (roll < 67) {
         const float x = coordinate(kRefWidth), y = coordinate(kRefHeight);
         const int dy = pick(-3, 3);
         last_ = "wheel " + std::to_string(dy) + " at " + std::to_string(int(x)) + " " + std::to_string(int(y)) + where;
         pointerTo(x, y, std::nullopt, float(dy));
-    } else if (roll < 81) {
+    } else if (roll < 71) {
         const int held = pick(1, 3);
         last_ = "back key for " + std::to_string(held) + " frames" + where;
         backend_->input().back = true;
         for (int i = 0; i < held; ++i) frame();
         backend_->input().back = false;
         frame();
-    } else if (roll < 84) {
+    } else if (roll < 74) {
         std::vector<Element*> fields;
         visitActive(scene, [&](Element& e) {
             if (auto* f = e.get<InputField>(); f && f->IsInteractable()) fields.push_back(&e);
@@ -200,9 +201,10 @@ void Monkey::act() {
                 if (auto* f = t->get<InputField>()) f->setText(text);
         };
         frame();
-    } else if (roll < 96) {
-        // Mostly short waits; now and then long enough for auto-play and video waits to end.
-        const int frames = pick(0, 9) == 0 ? pick(60, 420) : pick(1, 30);
+    } else if (roll < 97) {
+        // Short waits, and often long ones: the lesson's navigation opens 100 frames after a
+        // move, auto-play moves on 5 seconds after the narration, a video prepares for one.
+        const int frames = pick(0, 4) < 2 ? pick(60, 240) : pick(1, 30);
         last_ = "wait " + std::to_string(frames) + " frames" + where;
         for (int i = 0; i < frames; ++i) frame();
     } else if (roll < 99) {

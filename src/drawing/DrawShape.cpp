@@ -109,6 +109,12 @@ void DrawShape::SetActiveDrawMod(int32_t id) {
                    std::to_string(DrawModID));
         return;
     }
+    // An element still drawing (a press let go within the wait) ends where the pointer is:
+    // followed in another mode, the last element of that mode would move instead.
+    if (IsDrawing && id != DrawModID) {
+        IsDrawing = false;
+        ChangeEndOfDraw();
+    }
     DrawModID = id;
     Log::debug("Change current draw mod: " + std::to_string(id));
 }
@@ -170,12 +176,14 @@ void DrawShape::CreateNewFreeDrawParentShape(const std::string& name) {
     if (!board) return;
     Element* group = board->addChild(name + " @ " + std::to_string(CurrentShapeSorting));
     // An empty box: only its segments take the pointer, and a tap on any of them reaches the
-    // group's handler.
+    // group's handler. Its image is no target either: an empty box still holds its one point.
     group->sizeDelta = {0, 0};
     group->setPosition(start.xy());
     FreeDrawNewParentShape = group;
     AllShapesList.emplace_back(group);
-    group->add<Image>()->color = Color::clear();
+    auto* image = group->add<Image>();
+    image->color = Color::clear();
+    image->raycastTarget = false;
     addDeleteHandler(group);
 }
 
@@ -275,12 +283,13 @@ void DrawShape::UpdateShapeWidthHight() {
     if (DrawModID == 12) {
         width *= MaskInnerOutOriginalPercentage;
         height *= MaskInnerOutOriginalPercentage;
-        // A window under 50 pixels either way shows nothing. A clear mask would still cover 40
-        // times its box, so it takes no pointer then: taps reach what lies beneath it.
+        // A window under 50 pixels either way shows nothing. A clear mask (so too one at
+        // opacity 0) would still cover 40 times its box, so it takes no pointer then: taps
+        // reach what lies beneath it.
         bool clear = width < MaskOutterSize || height < MaskOutterSize;
         if (Image* img = Currnt_Shape_pointer_image.get()) {
             img->color = clear ? Color::clear() : CurActiveColor;
-            img->raycastTarget = !clear;
+            img->raycastTarget = img->color.a > 0;
         }
     }
     if (DrawModID == 3) height = width;

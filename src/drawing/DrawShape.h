@@ -72,7 +72,7 @@ public:
     // Press, move and release, in that order, all in the same frame.
     void Update() override;
 
-    // Scene controls.
+    // Scene controls. A mode change ends an element still drawing where the pointer is.
     void SetActiveDrawMod(int32_t id);
     void DeleteLastShape();
     void DeleteAllShapes();

@@ -40,8 +40,8 @@ namespace {
 
 // Anchor points of a parent's rectangle.
 constexpr Vec2 kBottomLeft{0, 0};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
+using kit::kCenter;
+using kit::kTop;
 constexpr Vec2 kBottom{0.5f, 0};
 
 // The step area is the lesson canvas between its title bar and its navigation bar; it
@@ -67,11 +67,10 @@ constexpr float kPictureTop = kBlockHeight / 2;                  // from the mid
 constexpr float kPictureCenter = kPictureTop - theme::pictureHeight / 2;
 constexpr float kSubTextBottom = -kBlockHeight / 2;
 
-Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter) {
-    Element* e = parent->addChild(name);
-    e->place(anchor, pos, size, pivot);
-    return e;
-}
+using kit::box;
+using kit::fill;
+using kit::label;
+using kit::textOn;
 
 // A band as wide as its parent, of a fixed height, centred at y from the anchor line anchorY.
 Element* band(Element* parent, const std::string& name, float anchorY, float y, float height) {
@@ -82,29 +81,6 @@ Element* band(Element* parent, const std::string& name, float anchorY, float y, 
     e->anchoredPosition = {0, y};
     e->sizeDelta = {0, height};
     return e;
-}
-
-Image* fill(Element* e, Color c) {
-    auto* img = e->add<Image>();
-    img->color = c;
-    return img;
-}
-
-Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align) {
-    auto* t = e->add<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = align;
-    return t;
-}
-
-// A label filling its parent (with a small inset).
-Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c,
-            TextAnchor align = TextAnchor::MiddleCenter) {
-    Element* e = parent->addChild(name);
-    e->stretch({8, 4}, {-8, -4});
-    return textOn(e, s, size, c, align);
 }
 
 // A label that keeps its text inside its box: it breaks between words onto further lines at
@@ -125,13 +101,10 @@ Button* themedButton(Element* e) {
     return b;
 }
 
+// Most buttons here sit on a bar, with its text colour and the usual font.
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size,
                Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
-    Element* e = box(parent, name, anchor, pos, size);
-    fill(e, bg);
-    auto* b = themedButton(e);
-    label(e, "Label", caption, font, fg);
-    return b;
+    return kit::button(parent, name, caption, anchor, pos, size, bg, fg, font);
 }
 
 // Column of catalogue buttons in the list's content, as high as the content; its layout

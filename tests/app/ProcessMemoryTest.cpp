@@ -13,6 +13,16 @@
 
 #include "app/ProcessMemory.h"
 
+// AddressSanitizer brings its own allocator: glibc's heaps, their statistics and mallopt do
+// not exist under it.
+#if defined(__SANITIZE_ADDRESS__)
+#define COURSEBOOK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define COURSEBOOK_ASAN 1
+#endif
+#endif
+
 namespace cb {
 namespace {
 
@@ -55,12 +65,18 @@ int heapsAfterWorkers(bool oneHeap) {
 }
 
 TEST(ProcessMemory, WorkerThreadsShareTheOneAllocatorHeap) {
+#ifdef COURSEBOOK_ASAN
+    GTEST_SKIP() << "AddressSanitizer's allocator has no glibc heaps";
+#endif
     EXPECT_EQ(heapsAfterWorkers(true), 1);
     EXPECT_GT(heapsAfterWorkers(false), 1) << "threads have heaps of their own unless told otherwise";
 }
 
 TEST(ProcessMemory, ResidentMemoryAndHeapInUseAreRead) {
     EXPECT_GT(residentKilobytes(), 1000u);
+#ifdef COURSEBOOK_ASAN
+    GTEST_SKIP() << "AddressSanitizer's allocator fills no glibc heap statistics";
+#endif
     const uint64_t before = heapInUseKilobytes();
     std::vector<char> block(8 << 20, 1);
     EXPECT_GE(heapInUseKilobytes() + 64, before + 8192 - 64) << "an 8 MB block is in use";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <ostream>
 
 #include "DrawingBoardFixture.h"
 
@@ -144,6 +146,19 @@ TEST_F(DrawShapeTest, AMaskWithAWindowUnderFiftyPixelsIsClearAndTakesNoPointer) 
     EXPECT_TRUE(b.draw->AllShapesList.empty());
 }
 
+TEST_F(DrawShapeTest, AMaskAtOpacityZeroIsAsClearAndTakesNoPointerEither) {
+    drag(2, {100, 500}, {160, 440});
+    b.alpha->_scrollbar->setValue(0);
+    drag(12, {300, 400}, {360, 340});  // a 60 x 60 window: the mask is shown, at opacity 0
+    Element* mask = shape("Mask @ 1");
+    EXPECT_EQ(mask->sizeDelta, Vec2(2400, 2400));
+    EXPECT_EQ(mask->get<Image>()->color, Color(1, 1, 1, 0));
+    EXPECT_FALSE(mask->get<Image>()->raycastTarget);
+    b.draw->SetActiveDrawMod(13);
+    t.click({130, 470});
+    EXPECT_EQ(shapeNames(), (Lines{"Mask @ 1"}));
+}
+
 TEST_F(DrawShapeTest, AReleaseBeforeTheWaitLeavesTheShapeFollowingUntilTheNextRelease) {
     b.draw->SetActiveDrawMod(2);
     pressAt({100, 500});
@@ -166,6 +181,84 @@ TEST_F(DrawShapeTest, AReleaseBeforeTheWaitLeavesTheShapeFollowingUntilTheNextRe
     t.moveTo({300, 300});
     EXPECT_EQ(rect->sizeDelta, Vec2(80, 70));
     EXPECT_EQ(shapeNames(), (Lines{"Rectangle @ 0"}));
+}
+
+// What a drawn element looks like: its box, and its line points or its segments.
+struct Drawn {
+    std::string name;
+    Vec2 size, position;
+    std::vector<std::vector<Vec2>> lines;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<Drawn> drawnState(const DrawShape& d) {
+    std::vector<Drawn> out;
+    for (auto& ref : d.AllShapesList) {
+        Element* e = ref.get();
+        if (!e) continue;
+        Drawn s{e->name, e->sizeDelta, e->position(), {}};
+        if (auto* l = e->get<UILine>()) s.lines.push_back(l->points);
+        for (Element* seg : e->children())
+            if (auto* l = seg->get<UILine>()) s.lines.push_back(l->points);
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const Drawn& s) {
+    os << s.name << " " << s.size.x << "x" << s.size.y << " at " << s.position.x << "," << s.position.y;
+    for (auto& l : s.lines) {
+        os << " [";
+        for (Vec2 p : l) os << " (" << p.x << "," << p.y << ")";
+        os << " ]";
+    }
+    return os;
+}
+
+TEST_F(DrawShapeTest, AModeChosenWhileAShapeStillDrawsFinishesItAndMovesNothingDrawnBefore) {
+    // A mode button on the tool bar: its click comes at the button's release, before the
+    // board's per-frame tests see that release.
+    Element* modeButton = b.toolbar->addChild("ModeButton");
+    modeButton->place({0, 0.5f}, {1300, 0}, {60, 60});
+    modeButton->add<Image>();
+    int next = 0;
+    modeButton->add<Button>()->onClick.AddListener([&] { b.draw->SetActiveDrawMod(next); });
+    const Vec2 buttonAt = test::TestEngine::centreOf(*modeButton);
+
+    b.draw->SetActiveDrawMod(0);
+    pressAt({100, 200});
+    t.moveTo({200, 200});
+    t.release({200, 200});
+    drag(1, {100, 300}, {300, 300});
+    drag(2, {100, 600}, {200, 500});
+    drag(4, {400, 600}, {460, 560});
+    // A quick tap leaves the new element following the pointer; then another mode is chosen.
+    struct Case {
+        int tapped, chosen;
+        Vec2 at;
+    };
+    const Case cases[] = {{4, 1, {700, 400}}, {1, 2, {760, 350}}, {2, 0, {820, 300}}, {12, 4, {880, 250}}};
+    for (auto [tapped, chosen, at] : cases) {
+        const std::vector<Drawn> before = drawnState(*b.draw);
+        b.draw->SetActiveDrawMod(tapped);
+        pressAt(at);
+        t.release(at);
+        t.runFrames(7);
+        ASSERT_TRUE(b.draw->IsDrawing) << tapped;
+        next = chosen;
+        t.press(buttonAt);  // the element follows the pointer there, in its own mode
+        std::vector<Drawn> pressed = drawnState(*b.draw);
+        t.release(buttonAt);
+        EXPECT_EQ(b.draw->DrawModID, chosen);
+        EXPECT_FALSE(b.draw->IsDrawing) << tapped << " then " << chosen;
+        t.moveTo({900, 300});
+        t.moveTo({950, 250});
+        // It ended there; nothing drawn before it moved.
+        EXPECT_EQ(drawnState(*b.draw), pressed) << tapped << " then " << chosen;
+        ASSERT_EQ(pressed.size(), before.size() + 1) << tapped << " then " << chosen;
+        pressed.pop_back();
+        EXPECT_EQ(pressed, before) << tapped << " then " << chosen;
+    }
 }
 
 TEST_F(DrawShapeTest, OnlyHorizontalMovementIsAMove) {
@@ -219,6 +312,25 @@ TEST_F(DrawShapeTest, FreeDrawingChainsSegmentsAndPausesOffTheBoard) {
     EXPECT_EQ(points, expected);
 }
 
+TEST_F(DrawShapeTest, PressMoveAndReleaseAreTestedInThatOrderInOneFrame) {
+    b.draw->SetActiveDrawMod(0);
+    t.moveTo({100, 300});
+    size_t mark = t.logMark();
+    t.press({120, 300});    // pressed while moving: the stroke starts, then the move ends its first segment
+    t.release({140, 300});  // let go while moving: the move ends the second, then the release
+    EXPECT_FALSE(b.draw->IsDrawing);
+    EXPECT_EQ(quoted(mark), (Lines{"outLineThikns: 3", "Done Adding", "Pressed left click.", "outLineThikns: 3", "Done Adding",
+                                   "Mouse moved", "outLineThikns: 3", "Done Adding", "Mouse moved"}));
+    std::vector<std::vector<Vec2>> points;
+    for (Element* seg : shape("FreeDraw @ 0")->children()) points.push_back(seg->get<UILine>()->points);
+    const std::vector<std::vector<Vec2>> expected = {
+        {{140, 300}, {140, 300}},
+        {{120, 300}, {140, 300}},
+        {{120, 300}, {120, 300}},
+    };
+    EXPECT_EQ(points, expected);
+}
+
 TEST_F(DrawShapeTest, AnEraseTapOnOneSegmentDeletesTheWholeStroke) {
     drag(2, {700, 500}, {800, 400});
     b.draw->SetActiveDrawMod(0);
@@ -236,6 +348,20 @@ TEST_F(DrawShapeTest, AnEraseTapOnOneSegmentDeletesTheWholeStroke) {
     EXPECT_EQ(shapeNames(), (Lines{"Rectangle @ 0"}));
     EXPECT_EQ(childNames(b.board), (Lines{"Rectangle @ 0"}));
     EXPECT_EQ(b.draw->CurrentShapeSorting, 2);
+}
+
+TEST_F(DrawShapeTest, AStrokeIsHitOnItsSegmentsOnlyNotAtThePointItsGroupSits) {
+    drag(2, {100, 600}, {200, 500});
+    b.draw->SetActiveDrawMod(0);
+    pressAt({400, 300});
+    t.moveTo({500, 300});
+    t.release({500, 300});
+    // The group sits where the rectangle began, its top-left corner.
+    EXPECT_EQ(shape("FreeDraw @ 1")->position(), Vec2(100, 600));
+    b.draw->SetActiveDrawMod(13);
+    t.click({100, 600});
+    t.runFrames(1);
+    EXPECT_EQ(shapeNames(), (Lines{"FreeDraw @ 1"}));
 }
 
 TEST_F(DrawShapeTest, TapsOutsideEraseModeDeleteNothing) {
@@ -329,8 +455,11 @@ TEST_F(DrawShapeTest, AModeOutsideTheTableIsRefusedWithOneLine) {
         EXPECT_EQ(t.logSince(mark), Lines{"Draw mode " + std::to_string(id) + " is not one of 0 to 15; the mode stays 4"});
         EXPECT_EQ(b.draw->DrawModID, 4);
     }
-    EXPECT_EQ(b.draw->ShapesNames[6], "Triangel");
-    EXPECT_EQ(b.draw->ShapesNames[13], "Erase");
+    const std::array<std::string, 16> names = {"FreeDraw", "Line",    "Rectangle", "Square", "Circle", "Oval",
+                                               "Triangel", "Pentagon", "Hexagon",  "Star",   "Heart",  "Diamond",
+                                               "Mask",     "Erase",    "Arrow",    "Crescent"};
+    EXPECT_EQ(b.draw->ShapesNames, names);
+    for (int id = 0; id < 16; ++id) EXPECT_EQ(DrawShape::modeName(id), names[size_t(id)]);
     EXPECT_FLOAT_EQ(b.draw->MaskInnerOutOriginalDistance, 975);
     EXPECT_FLOAT_EQ(b.draw->MaskInnerOutOriginalPercentage, 40);
 }

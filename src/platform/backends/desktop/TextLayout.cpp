@@ -149,6 +149,8 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()), path_(COURSEBOOK_D
 FontLibrary::~FontLibrary() {
     for (auto& [key, f] : impl_->fonts)
         if (f) TTF_CloseFont(f);
+    // FcInit's configuration is ours to finish: it holds blocks nothing else frees.
+    if (impl_->fontconfigStarted) FcFini();
 }
 
 void FontLibrary::setDefaultFace(std::string path) {
