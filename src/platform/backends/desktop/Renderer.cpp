@@ -337,7 +337,9 @@ struct Renderer::Impl {
             SDL_Rect from = source, to{0, 0, w, h};
             if (SDL_SoftStretchLinear(whole, &from, part, &to) == 0) {
                 kept = part;
-                if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format)
+                if (pictureFormat == SDL_PIXELFORMAT_ARGB8888)
+                    kept = toArgb8888(part);
+                else if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format)
                     kept = SDL_ConvertSurfaceFormat(part, pictureFormat, 0);
             }
         }
@@ -414,7 +416,9 @@ struct Renderer::Impl {
             upload = scaled;
         }
         if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
+            SDL_Surface* converted = pictureFormat == SDL_PIXELFORMAT_ARGB8888 && upload->format->format == SDL_PIXELFORMAT_RGBA32
+                                         ? toArgb8888(upload)
+                                         : SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
             SDL_FreeSurface(upload);
             upload = converted;
         }
