@@ -69,6 +69,16 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
     }
 }
 
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t v = d[x];
+            d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+}
+
 SDL_Surface* toArgb8888(const SDL_Surface* rgba) {
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgba->w, rgba->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
