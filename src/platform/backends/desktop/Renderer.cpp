@@ -364,8 +364,8 @@ struct Renderer::Impl {
 
     // A 1:1 copy onto our own surface, as the software renderer makes it from a texture of
     // these pixels: SDL's blit for the same flags, or the same arithmetic where SDL takes its
-    // generic per-pixel loop (modulated colour or alpha with blending). False when this is not
-    // such a copy; the caller then draws through the renderer.
+    // per-pixel loops (modulated colour or alpha with blending; text runs blended plainly).
+    // False when this is not such a copy; the caller then draws through the renderer.
     bool copyDirect(SDL_Surface* src, SDL_Rect from, SDL_FRect fdst, SDL_Color c, SDL_BlendMode mode) {
         if (!surface || !src) return false;
         SDL_Rect to{int(fdst.x), int(fdst.y), int(fdst.w), int(fdst.h)};
@@ -383,6 +383,11 @@ struct Renderer::Impl {
         if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
             blendModulated(src, from, surface, seen, c);
+            return true;
+        }
+        if (mode == SDL_BLENDMODE_BLEND && !modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            f == SDL_PIXELFORMAT_ABGR8888) {
+            blendPlain(src, from, surface, seen);
             return true;
         }
         SDL_SetSurfaceColorMod(src, c.r, c.g, c.b);

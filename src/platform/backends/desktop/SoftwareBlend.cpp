@@ -69,4 +69,28 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
     }
 }
 
+void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+    for (int y = 0; y < to.h; ++y) {
+        const uint8_t* s =
+            static_cast<const uint8_t*>(src->pixels) + size_t(from.y + y) * size_t(src->pitch) + size_t(from.x) * 4;
+        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + size_t(to.y + y) * size_t(dst->pitch) + size_t(to.x) * 4;
+        for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
+            const int a = s[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = 255;
+                continue;
+            }
+            // Source bytes R, G, B, A; target bytes B, G, R, A.
+            d[0] = uint8_t((((s[2] - d[0]) * a) >> 8) + d[0]);
+            d[1] = uint8_t((((s[1] - d[1]) * a) >> 8) + d[1]);
+            d[2] = uint8_t((((s[0] - d[2]) * a) >> 8) + d[2]);
+            d[3] = uint8_t(a + ((d[3] * (255 - a)) >> 8));
+        }
+    }
+}
+
 }  // namespace cb
