@@ -330,17 +330,30 @@ struct Renderer::Impl {
             }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        // For the ARGB8888 target the copy is stretched in the picture's byte order straight
+        // into the surface it is kept in, then its red and blue swap places there: one buffer.
+        const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
+        SDL_Surface* own = inPlace ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Surface* part = inPlace ? (own ? SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, w, h, 32, own->pitch,
+                                                                                SDL_PIXELFORMAT_RGBA32)
+                                           : nullptr)
+                                    : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* kept = nullptr;
         SDL_Texture* device = nullptr;
         if (whole && part) {
             SDL_Rect from = source, to{0, 0, w, h};
             if (SDL_SoftStretchLinear(whole, &from, part, &to) == 0) {
-                kept = part;
-                if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format)
+                if (inPlace) {
+                    swapRedAndBlue(own);
+                    kept = own;
+                } else if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format) {
                     kept = SDL_ConvertSurfaceFormat(part, pictureFormat, 0);
+                } else {
+                    kept = part;
+                }
             }
         }
+        if (own && own != kept) SDL_FreeSurface(own);
         if (part && part != kept) SDL_FreeSurface(part);
         if (whole) SDL_FreeSurface(whole);
         if (!kept) return nullptr;
@@ -414,7 +427,9 @@ struct Renderer::Impl {
             upload = scaled;
         }
         if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
+            SDL_Surface* converted = pictureFormat == SDL_PIXELFORMAT_ARGB8888 && upload->format->format == SDL_PIXELFORMAT_RGBA32
+                                         ? toArgb8888(upload)
+                                         : SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
             SDL_FreeSurface(upload);
             upload = converted;
         }

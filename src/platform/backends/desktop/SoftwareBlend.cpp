@@ -69,6 +69,32 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
     }
 }
 
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t v = d[x];
+            d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+}
+
+SDL_Surface* toArgb8888(const SDL_Surface* rgba) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgba->w, rgba->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
+                                                         size_t(y) * size_t(rgba->pitch));
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        // As words the two formats differ only in where red and blue sit.
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint32_t v = s[x];
+            d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+    return out;
+}
+
 void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
     for (int y = 0; y < to.h; ++y) {
         const uint8_t* s =

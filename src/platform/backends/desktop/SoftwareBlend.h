@@ -15,4 +15,10 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
 // for the alpha; nothing where a is 0 and the source itself where it is 255.
 void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to);
 
+// A new ARGB8888 surface of an RGBA32 (ABGR8888) one: R and B change places, the bytes of
+// SDL_ConvertSurfaceFormat without its general per-pixel loop. Null when it cannot be made.
+SDL_Surface* toArgb8888(const SDL_Surface* rgba);
+// The same swap in place: RGBA32 pixels in a 32-bit surface become ARGB8888 ones.
+void swapRedAndBlue(SDL_Surface* s);
+
 }  // namespace cb
