@@ -17,7 +17,6 @@
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
@@ -165,23 +164,12 @@ private:
 // The list area under the catalogue bar: a scroll view (wheel and drag) with a bar at its
 // right, holding the four button columns.
 void buildCatalogueList(Element* canvas, StartApp& w) {
-    Element* view = canvas->addChild("CatalogueListView");
-    view->stretch({theme::margin, theme::margin},
-                  {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
-    fill(view, Color::clear());  // a drag between the buttons scrolls too
-    view->add<RectMask2D>();
-    auto* scroll = view->add<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = ScrollRect::MovementType::Clamped;
-    scroll->inertia = false;
-
-    Element* content = view->addChild("CatalogueListContent");
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = kTop;
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
-    scroll->content = content;
+    // A drag between the buttons scrolls too.
+    ScrollRect* scroll = kit::verticalList(canvas, "CatalogueListView", "CatalogueListContent",
+                                           {theme::margin, theme::margin},
+                                           {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
+    Element* view = &scroll->go();
+    Element* content = scroll->content.get();
 
     // Centred on the window, as the list was before it scrolled.
     const float centre = (theme::scrollbarWidth + 8) / 2;
@@ -192,20 +180,9 @@ void buildCatalogueList(Element* canvas, StartApp& w) {
     w.BouttonLessonsPanelPart1 = buttonColumn(content, "BouttonLessonsPanelPart1", leftX);
     w.BouttonLessonsPanelPart2 = buttonColumn(content, "BouttonLessonsPanelPart2", rightX);
 
-    Element* barElement = canvas->addChild("CatalogueListScrollbar");
-    barElement->anchorMin = {1, 0};
-    barElement->anchorMax = {1, 1};
-    barElement->pivot = {1, 0.5f};
-    barElement->anchoredPosition = {-theme::margin, -theme::topBarHeight / 2};
-    barElement->sizeDelta = {theme::scrollbarWidth, -(theme::topBarHeight + 2 * theme::margin)};
-    fill(barElement, theme::scrollTrack);
-    auto* scrollbar = barElement->add<Scrollbar>();
-    scrollbar->direction = Scrollbar::Direction::BottomToTop;
-    Element* handle = barElement->addChild("Handle");
-    handle->stretch();
-    scrollbar->targetGraphic = fill(handle, theme::scrollHandle);
-    scrollbar->handleRect = handle;
-    scroll->verticalScrollbar = scrollbar;
+    Element* barElement = &kit::rightScrollbar(canvas, "CatalogueListScrollbar", -theme::topBarHeight / 2,
+                                               -(theme::topBarHeight + 2 * theme::margin), scroll)
+                               ->go();
     barElement->SetActive(false);
 
     auto* list = view->add<CatalogueList>();

@@ -236,12 +236,7 @@ TEST(RightToLeftEbookTest, ADirectionFileTurnsTheSwipeAndTheButtonsRound) {
 
 // ---------------------------------------------------------------- the bundled xml1 folder
 
-RgbaImage render(const Scene& scene) {
-    std::string error;
-    auto img = Renderer::renderToImage(scene, Screen::width(), Screen::height(), &error);
-    EXPECT_TRUE(img) << error;
-    return img ? *img : RgbaImage{};
-}
+RgbaImage render(const Scene& scene) { return test::renderOrFail(scene, Screen::width(), Screen::height()); }
 
 // Ink of the picture inside a world rectangle: dark (or, on coloured controls, light) pixels.
 struct Ink {
