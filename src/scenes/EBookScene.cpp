@@ -14,7 +14,6 @@
 #include "scenes/MediaControls.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
-#include "shell/ScreenDim.h"
 
 namespace cb {
 
@@ -108,9 +107,7 @@ private:
 }  // namespace
 
 void buildEBookScene(Scene& scene, int number) {
-    Element* canvas = scene.create("EBookCanvas");
-    fill(canvas, theme::ebookBackground);
-    canvas->add<ScreenDim>();
+    Element* canvas = kit::screenCanvas(scene, "EBookCanvas", theme::ebookBackground);
     // The player is made first: the reader hands it the first page's sound as it starts.
     AudioPlayer* player = buildAudioPlayer(scene.create("PageSound"), "_AudioPlayer");
     Element* reader = canvas->addChild("_Ebook");

@@ -1,10 +1,19 @@
 #include "scenes/SceneKit.h"
 
 #include "platform/ui/RectMask2D.h"
+#include "platform/scene/Scene.h"
 #include "scenes/Theme.h"
+#include "shell/ScreenDim.h"
 #include "shell/backtoMain.h"
 
 namespace cb::kit {
+
+Element* screenCanvas(Scene& scene, const std::string& name, Color background) {
+    Element* canvas = scene.create(name);
+    fill(canvas, background);
+    canvas->add<ScreenDim>();
+    return canvas;
+}
 
 Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
     Element* e = parent->addChild(name);

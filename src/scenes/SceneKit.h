@@ -13,11 +13,18 @@
 
 // Small building blocks of the scenes (menu, start-up video, video list, debug, media, e-book), with
 // the look of scenes/Theme.h.
+namespace cb {
+class Scene;
+}
+
 namespace cb::kit {
 
 inline constexpr Vec2 kCenter{0.5f, 0.5f};
 inline constexpr Vec2 kTop{0.5f, 1};
 
+// The root of a screen, filled with its background colour, that keeps the display awake
+// while the scene runs.
+Element* screenCanvas(Scene& scene, const std::string& name, Color background);
 // A child of a fixed size at an anchored point.
 Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter);
 Image* fill(Element* e, Color c);
