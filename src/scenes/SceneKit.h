@@ -35,6 +35,8 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
 // A filled button with a "Label" child and the theme's hover and press tints.
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                Vec2 size, Color bg, Color fg, int font);
+// A strip as wide as its parent and `height` high along its top, filled with `color`.
+Element* topStrip(Element* parent, const std::string& name, float height, Color color);
 // The bar across the top of a screen, with a title in its middle; returns the bar.
 Element* topBar(Element* canvas, const std::string& title);
 // The button on a top bar that leads back to the main menu ("BackToMainButton"), centred at
