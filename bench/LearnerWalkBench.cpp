@@ -10,8 +10,8 @@
 // are reported beside it: they tell a real growth from the allocator's. The debug log is kept
 // as the app keeps it (its capture holds a bounded window of the newest lines), so it counts.
 // `rss_ratio` is the resident size after the last round over that after a tenth of the rounds
-// (1000 rounds beside 100: the goal is <= 1.05). Auto-play is switched off so that the walk
-// moves only when the learner presses.
+// (1000 rounds beside 100, run with COURSEBOOK_LONG_BENCH=1: the goal is <= 1.05). Auto-play
+// is switched off so that the walk moves only when the learner presses.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -263,6 +264,16 @@ void BM_LearnerWalk(benchmark::State& state) {
     state.counters["budget_ms"] = kBudgetMs;
     state.SetLabel("worst frame: " + w.worstFrame());
 }
-BENCHMARK(BM_LearnerWalk)->Arg(6)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LearnerWalk)->Arg(6)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+// 1000 rounds take about 40 minutes: only when asked for (COURSEBOOK_LONG_BENCH=1).
+const bool kLongWalk = [] {
+    if (const char* on = std::getenv("COURSEBOOK_LONG_BENCH"); on && std::string(on) == "1")
+        benchmark::RegisterBenchmark("BM_LearnerWalk/1000", BM_LearnerWalk)
+            ->Arg(1000)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
 
 }  // namespace

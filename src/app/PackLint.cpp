@@ -823,6 +823,14 @@ private:
     std::optional<std::set<int>> boardLetters_;
 };
 
+// A check that could not go on is a finding of the pack, not a crash of the command.
+void reportStopped(LintReport& report, const std::exception& e) {
+    LintFinding f;
+    f.file = ".";
+    f.message = std::string("the check stopped: ") + e.what();
+    report.findings.push_back(std::move(f));
+}
+
 }  // namespace
 
 LintReport PackLint::runLesson(const std::string& xmlFolder, int unit, int lesson) {
@@ -830,10 +838,7 @@ LintReport PackLint::runLesson(const std::string& xmlFolder, int unit, int lesso
     try {
         Linter(report).runLesson(xmlFolder, unit, lesson);
     } catch (const std::exception& e) {
-        LintFinding f;
-        f.file = ".";
-        f.message = std::string("the check stopped: ") + e.what();
-        report.findings.push_back(std::move(f));
+        reportStopped(report, e);
     }
     return report;
 }
@@ -845,10 +850,7 @@ LintReport PackLint::run() {
         registerAppComponents();
         Linter(report).run();
     } catch (const std::exception& e) {
-        LintFinding f;
-        f.file = ".";
-        f.message = std::string("the check stopped: ") + e.what();
-        report.findings.push_back(std::move(f));
+        reportStopped(report, e);
     }
     return report;
 }

@@ -283,12 +283,13 @@ void DrawShape::UpdateShapeWidthHight() {
     if (DrawModID == 12) {
         width *= MaskInnerOutOriginalPercentage;
         height *= MaskInnerOutOriginalPercentage;
-        // A window under 50 pixels either way shows nothing. A clear mask would still cover 40
-        // times its box, so it takes no pointer then: taps reach what lies beneath it.
+        // A window under 50 pixels either way shows nothing. A clear mask (so too one at
+        // opacity 0) would still cover 40 times its box, so it takes no pointer then: taps
+        // reach what lies beneath it.
         bool clear = width < MaskOutterSize || height < MaskOutterSize;
         if (Image* img = Currnt_Shape_pointer_image.get()) {
             img->color = clear ? Color::clear() : CurActiveColor;
-            img->raycastTarget = !clear;
+            img->raycastTarget = img->color.a > 0;
         }
     }
     if (DrawModID == 3) height = width;

@@ -17,7 +17,6 @@
 #include "platform/ui/LineConnector.h"
 #include "platform/ui/Outline.h"
 #include "platform/ui/RawImage.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
@@ -40,8 +39,8 @@ namespace {
 
 // Anchor points of a parent's rectangle.
 constexpr Vec2 kBottomLeft{0, 0};
-constexpr Vec2 kCenter{0.5f, 0.5f};
-constexpr Vec2 kTop{0.5f, 1};
+using kit::kCenter;
+using kit::kTop;
 constexpr Vec2 kBottom{0.5f, 0};
 
 // The step area is the lesson canvas between its title bar and its navigation bar; it
@@ -67,11 +66,10 @@ constexpr float kPictureTop = kBlockHeight / 2;                  // from the mid
 constexpr float kPictureCenter = kPictureTop - theme::pictureHeight / 2;
 constexpr float kSubTextBottom = -kBlockHeight / 2;
 
-Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter) {
-    Element* e = parent->addChild(name);
-    e->place(anchor, pos, size, pivot);
-    return e;
-}
+using kit::box;
+using kit::fill;
+using kit::label;
+using kit::textOn;
 
 // A band as wide as its parent, of a fixed height, centred at y from the anchor line anchorY.
 Element* band(Element* parent, const std::string& name, float anchorY, float y, float height) {
@@ -82,29 +80,6 @@ Element* band(Element* parent, const std::string& name, float anchorY, float y, 
     e->anchoredPosition = {0, y};
     e->sizeDelta = {0, height};
     return e;
-}
-
-Image* fill(Element* e, Color c) {
-    auto* img = e->add<Image>();
-    img->color = c;
-    return img;
-}
-
-Text* textOn(Element* e, const std::string& s, int size, Color c, TextAnchor align) {
-    auto* t = e->add<Text>();
-    t->text = s;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = align;
-    return t;
-}
-
-// A label filling its parent (with a small inset).
-Text* label(Element* parent, const std::string& name, const std::string& s, int size, Color c,
-            TextAnchor align = TextAnchor::MiddleCenter) {
-    Element* e = parent->addChild(name);
-    e->stretch({8, 4}, {-8, -4});
-    return textOn(e, s, size, c, align);
 }
 
 // A label that keeps its text inside its box: it breaks between words onto further lines at
@@ -125,13 +100,10 @@ Button* themedButton(Element* e) {
     return b;
 }
 
+// Most buttons here sit on a bar, with its text colour and the usual font.
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos, Vec2 size,
                Color bg, Color fg = theme::barText, int font = theme::buttonFont) {
-    Element* e = box(parent, name, anchor, pos, size);
-    fill(e, bg);
-    auto* b = themedButton(e);
-    label(e, "Label", caption, font, fg);
-    return b;
+    return kit::button(parent, name, caption, anchor, pos, size, bg, fg, font);
 }
 
 // Column of catalogue buttons in the list's content, as high as the content; its layout
@@ -192,23 +164,12 @@ private:
 // The list area under the catalogue bar: a scroll view (wheel and drag) with a bar at its
 // right, holding the four button columns.
 void buildCatalogueList(Element* canvas, StartApp& w) {
-    Element* view = canvas->addChild("CatalogueListView");
-    view->stretch({theme::margin, theme::margin},
-                  {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
-    fill(view, Color::clear());  // a drag between the buttons scrolls too
-    view->add<RectMask2D>();
-    auto* scroll = view->add<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = ScrollRect::MovementType::Clamped;
-    scroll->inertia = false;
-
-    Element* content = view->addChild("CatalogueListContent");
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = kTop;
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
-    scroll->content = content;
+    // A drag between the buttons scrolls too.
+    ScrollRect* scroll = kit::verticalList(canvas, "CatalogueListView", "CatalogueListContent",
+                                           {theme::margin, theme::margin},
+                                           {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - theme::margin});
+    Element* view = &scroll->go();
+    Element* content = scroll->content.get();
 
     // Centred on the window, as the list was before it scrolled.
     const float centre = (theme::scrollbarWidth + 8) / 2;
@@ -219,20 +180,9 @@ void buildCatalogueList(Element* canvas, StartApp& w) {
     w.BouttonLessonsPanelPart1 = buttonColumn(content, "BouttonLessonsPanelPart1", leftX);
     w.BouttonLessonsPanelPart2 = buttonColumn(content, "BouttonLessonsPanelPart2", rightX);
 
-    Element* barElement = canvas->addChild("CatalogueListScrollbar");
-    barElement->anchorMin = {1, 0};
-    barElement->anchorMax = {1, 1};
-    barElement->pivot = {1, 0.5f};
-    barElement->anchoredPosition = {-theme::margin, -theme::topBarHeight / 2};
-    barElement->sizeDelta = {theme::scrollbarWidth, -(theme::topBarHeight + 2 * theme::margin)};
-    fill(barElement, theme::scrollTrack);
-    auto* scrollbar = barElement->add<Scrollbar>();
-    scrollbar->direction = Scrollbar::Direction::BottomToTop;
-    Element* handle = barElement->addChild("Handle");
-    handle->stretch();
-    scrollbar->targetGraphic = fill(handle, theme::scrollHandle);
-    scrollbar->handleRect = handle;
-    scroll->verticalScrollbar = scrollbar;
+    Element* barElement = &kit::rightScrollbar(canvas, "CatalogueListScrollbar", -theme::topBarHeight / 2,
+                                               -(theme::topBarHeight + 2 * theme::margin), scroll)
+                               ->go();
     barElement->SetActive(false);
 
     auto* list = view->add<CatalogueList>();

@@ -1,5 +1,6 @@
 #include "scenes/SceneKit.h"
 
+#include "platform/ui/RectMask2D.h"
 #include "scenes/Theme.h"
 #include "shell/backtoMain.h"
 
@@ -90,6 +91,44 @@ Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, 
     s->colors.highlightedColor = theme::buttonHover;
     s->colors.pressedColor = theme::buttonPressed;
     return s;
+}
+
+ScrollRect* verticalList(Element* parent, const std::string& viewName, const std::string& contentName, Vec2 offsetMin,
+                         Vec2 offsetMax) {
+    Element* view = parent->addChild(viewName);
+    view->stretch(offsetMin, offsetMax);
+    fill(view, Color::clear());
+    view->add<RectMask2D>();
+    auto* scroll = view->add<ScrollRect>();
+    scroll->horizontal = false;
+    scroll->movementType = ScrollRect::MovementType::Clamped;
+    scroll->inertia = false;
+    Element* content = view->addChild(contentName);
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = kTop;
+    content->anchoredPosition = {0, 0};
+    content->sizeDelta = {0, 0};
+    scroll->content = content;
+    return scroll;
+}
+
+Scrollbar* rightScrollbar(Element* parent, const std::string& name, float y, float heightDelta, ScrollRect* scroll) {
+    Element* e = parent->addChild(name);
+    e->anchorMin = {1, 0};
+    e->anchorMax = {1, 1};
+    e->pivot = {1, 0.5f};
+    e->anchoredPosition = {-theme::margin, y};
+    e->sizeDelta = {theme::scrollbarWidth, heightDelta};
+    fill(e, theme::scrollTrack);
+    auto* bar = e->add<Scrollbar>();
+    bar->direction = Scrollbar::Direction::BottomToTop;
+    Element* handle = e->addChild("Handle");
+    handle->stretch();
+    bar->targetGraphic = fill(handle, theme::scrollHandle);
+    bar->handleRect = handle;
+    scroll->verticalScrollbar = bar;
+    return bar;
 }
 
 Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,

@@ -5,6 +5,8 @@
 #include "platform/scene/Element.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
@@ -33,6 +35,14 @@ Element* topBar(Element* canvas, const std::string& title);
 Button* backToMainButton(Element* bar, float anchorX = 0, float x = 114);
 // A horizontal slider: a track, a fill and a round handle.
 Slider* slider(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size);
+// A list that scrolls up and down only (wheel and drag, no inertia, no pull past its ends): a
+// clipped view stretched over its parent with these insets, where a press anywhere starts a
+// drag, and its content ("contentName"), hung from the view's top and as high as its size says.
+ScrollRect* verticalList(Element* parent, const std::string& viewName, const std::string& contentName, Vec2 offsetMin,
+                         Vec2 offsetMax);
+// The scroll bar of such a list down its parent's right side, theme::margin in from the edge,
+// centred at y and as high as the parent plus heightDelta.
+Scrollbar* rightScrollbar(Element* parent, const std::string& name, float y, float heightDelta, ScrollRect* scroll);
 // A check box with a caption on its right.
 Toggle* toggle(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                Vec2 size);

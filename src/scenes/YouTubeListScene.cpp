@@ -1,5 +1,4 @@
 #include "platform/scene/Scene.h"
-#include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/VerticalLayoutGroup.h"
@@ -23,43 +22,17 @@ void buildYouTubeListScene(Scene& scene) {
     const float entry = float(links->BouttomHight);
 
     // The list fills the screen under the bar; the scroll bar runs down its right side.
-    Element* view = canvas->addChild("ListView");
-    view->stretch({theme::margin, theme::margin}, {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - 8});
-    fill(view, Color::clear());  // the wheel and a drag beside or between the entries scroll too
-    view->add<RectMask2D>();
-    auto* scroll = view->add<ScrollRect>();
-    scroll->horizontal = false;
-    scroll->movementType = ScrollRect::MovementType::Clamped;
-    scroll->inertia = false;
-
-    // Hangs from the view's top (equal vertical anchors): its height is its size's height.
-    Element* content = view->addChild("Content");
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = kTop;
-    content->anchoredPosition = {0, 0};
-    content->sizeDelta = {0, 0};
+    // The wheel and a drag beside or between the entries scroll too.
+    ScrollRect* scroll = verticalList(canvas, "ListView", "Content", {theme::margin, theme::margin},
+                                      {-theme::margin - theme::scrollbarWidth - 8, -theme::topBarHeight - 8});
+    Element* content = scroll->content.get();
     auto* layout = content->add<VerticalLayoutGroup>();
     layout->spacing = 0;
     layout->childAlignment = TextAnchor::UpperCenter;
     layout->childControlWidth = layout->childControlHeight = false;
     layout->childForceExpandWidth = layout->childForceExpandHeight = false;
-    scroll->content = content;
-
-    Element* barElement = canvas->addChild("Slider_scrollbar");
-    barElement->anchorMin = {1, 0};
-    barElement->anchorMax = {1, 1};
-    barElement->pivot = {1, 0.5f};
-    barElement->anchoredPosition = {-theme::margin, -(theme::topBarHeight + 8 - theme::margin) / 2};
-    barElement->sizeDelta = {theme::scrollbarWidth, -(theme::topBarHeight + 8 + theme::margin)};
-    fill(barElement, theme::scrollTrack);
-    auto* scrollbar = barElement->add<Scrollbar>();
-    scrollbar->direction = Scrollbar::Direction::BottomToTop;
-    Element* handle = barElement->addChild("Handle");
-    handle->stretch();
-    scrollbar->targetGraphic = fill(handle, theme::scrollHandle);
-    scrollbar->handleRect = handle;
-    scroll->verticalScrollbar = scrollbar;
+    Scrollbar* scrollbar = rightScrollbar(canvas, "Slider_scrollbar", -(theme::topBarHeight + 8 - theme::margin) / 2,
+                                          -(theme::topBarHeight + 8 + theme::margin), scroll);
 
     // The two templates, outside the list and hidden; the copies are shown.
     Element* heading = box(canvas, "PrefAppForUnitBttn", kCenter, {0, 0}, {theme::videoListWidth, entry});

@@ -9,30 +9,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/CoursebookProcess.h"
 #include "support/TestZip.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using cb::test::readFile;
 
 class AuthorCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("cb-author-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = cb::test::testTempPath("cb-author");
         fs::create_directories(dir / "pack/xml/units/unit1/lesson1");
         write("pack/xml/UnitsData.xml", "<U>\n  <Unit>\n    <U_Name>One</U_Name>\n  </Unit>\n</U>\n");
     }
@@ -49,17 +38,7 @@ protected:
                   "    <Text1>t</Text1><TextAnimation1>a</TextAnimation1><Ans1>" + answer + "</Ans1>\n" + extra +
                   "  </Paragraph>\n</L>\n");
     }
-    ProcessResult run(const std::vector<std::string>& args) {
-        std::string cmd = "timeout 60 '" + std::string(COURSEBOOK_BINARY) + "'";
-        for (auto& a : args) cmd += " '" + a + "'";
-        cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
-        ProcessResult r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readFile(dir / "out");
-        r.err = readFile(dir / "err");
-        return r;
-    }
+    cb::test::ProcessResult run(const std::vector<std::string>& args) { return cb::test::runCoursebook(dir, args); }
     std::string pack() const { return (dir / "pack").string(); }
     fs::path dir;
 };

@@ -9,29 +9,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/CoursebookProcess.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ProcessResult {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using cb::test::readFile;
 
 class BinaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cb-binary-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = cb::test::testTempPath("cb-binary");
         fs::create_directories(dir / "content");
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -40,19 +29,7 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << text;
         return dir / name;
     }
-    // Arguments are single-quoted for the shell; none of them holds a quote. A run that does
-    // not end is stopped (exit 124) rather than holding up the suite.
-    ProcessResult run(const std::vector<std::string>& args) {
-        std::string cmd = "timeout 60 '" + std::string(COURSEBOOK_BINARY) + "'";
-        for (auto& a : args) cmd += " '" + a + "'";
-        cmd += " >'" + (dir / "out").string() + "' 2>'" + (dir / "err").string() + "' </dev/null";
-        ProcessResult r;
-        int raw = std::system(cmd.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = readFile(dir / "out");
-        r.err = readFile(dir / "err");
-        return r;
-    }
+    cb::test::ProcessResult run(const std::vector<std::string>& args) { return cb::test::runCoursebook(dir, args); }
     fs::path dir;
 };
 

@@ -32,6 +32,9 @@ struct LookupCase {
     std::string origin;
 };
 
+// Its name in the test list, not a dump of its bytes (which holds addresses that change each run).
+void PrintTo(const LookupCase& c, std::ostream* os) { *os << c.name; }
+
 const std::string kUser = "home/.local/share/coursebook/";
 
 const std::vector<LookupCase> kCases = {

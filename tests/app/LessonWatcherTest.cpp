@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/Scene.h"
 #include "scenes/SceneRegistry.h"
+#include "support/TempDir.h"
 #include "support/TestEngine.h"
 
 using namespace cb;
@@ -52,9 +53,7 @@ protected:
     ~LessonWatcherTest() override { fs::remove_all(dir); }
 
     static fs::path makePack() {
-        fs::path d = fs::temp_directory_path() / ("cb-watch-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(d);
+        fs::path d = test::testTempPath("cb-watch");
         fs::create_directories(d / "xml/units/unit1/lesson1");
         std::ofstream(d / "xml/UnitsData.xml") << catalogue("First");
         std::ofstream(d / "xml/units/unit1/lesson1/data.xml") << lesson("Second step");

@@ -12,6 +12,7 @@
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/ImageDecoder.h"
 #include "platform/resources/Resources.h"
+#include "support/TempDir.h"
 
 using namespace cb;
 
@@ -50,10 +51,7 @@ protected:
     void SetUp() override {
         Log::setStderr(false);
         Log::setStdout(false);
-        dir = fs::temp_directory_path() / ("cb-lint-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::freshTestDir("cb-lint");
     }
     void TearDown() override {
         Resources::setProvider(nullptr);

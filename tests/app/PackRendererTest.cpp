@@ -15,6 +15,7 @@
 #include "platform/resources/DirectoryProvider.h"
 #include "platform/resources/ImageDecoder.h"
 #include "platform/resources/Resources.h"
+#include "support/TempDir.h"
 
 using namespace cb;
 
@@ -27,9 +28,7 @@ const std::string kContent = std::string(COURSEBOOK_SOURCE_DIR) + "/content";
 class PackRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        out = fs::temp_directory_path() / ("cb-render-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(out);
+        out = test::testTempPath("cb-render");
         Log::setStdout(false);
         Resources::setProvider(std::make_shared<DirectoryProvider>(kContent));
         lint = PackLint::run();

@@ -146,6 +146,19 @@ TEST_F(DrawShapeTest, AMaskWithAWindowUnderFiftyPixelsIsClearAndTakesNoPointer) 
     EXPECT_TRUE(b.draw->AllShapesList.empty());
 }
 
+TEST_F(DrawShapeTest, AMaskAtOpacityZeroIsAsClearAndTakesNoPointerEither) {
+    drag(2, {100, 500}, {160, 440});
+    b.alpha->_scrollbar->setValue(0);
+    drag(12, {300, 400}, {360, 340});  // a 60 x 60 window: the mask is shown, at opacity 0
+    Element* mask = shape("Mask @ 1");
+    EXPECT_EQ(mask->sizeDelta, Vec2(2400, 2400));
+    EXPECT_EQ(mask->get<Image>()->color, Color(1, 1, 1, 0));
+    EXPECT_FALSE(mask->get<Image>()->raycastTarget);
+    b.draw->SetActiveDrawMod(13);
+    t.click({130, 470});
+    EXPECT_EQ(shapeNames(), (Lines{"Mask @ 1"}));
+}
+
 TEST_F(DrawShapeTest, AReleaseBeforeTheWaitLeavesTheShapeFollowingUntilTheNextRelease) {
     b.draw->SetActiveDrawMod(2);
     pressAt({100, 500});

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "support/TestZip.h"
 
 namespace {
@@ -21,12 +22,7 @@ namespace fs = std::filesystem;
 
 const fs::path kSource = COURSEBOOK_SOURCE_DIR;
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using cb::test::readFile;
 
 bool onPath(const std::string& program) {
     return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
@@ -44,10 +40,7 @@ std::set<std::string> sampleContentFiles() {
 class InstallTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("cb-install-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = cb::test::testTempPath("cb-install");
         fs::create_directories(dir / "work");
         fs::create_directories(dir / "home");
     }

@@ -15,12 +15,7 @@ using namespace cb::testing;
 
 namespace {
 
-RgbaImage render(const Scene& scene) {
-    std::string error;
-    auto img = Renderer::renderToImage(scene, Screen::width(), Screen::height(), &error);
-    EXPECT_TRUE(img) << error;
-    return img ? *img : RgbaImage{};
-}
+RgbaImage render(const Scene& scene) { return test::renderOrFail(scene, Screen::width(), Screen::height()); }
 
 // The white ink of a label drawn on a coloured control: the rows of the control that hold
 // some (grouped into text lines) and the columns the ink spans.

@@ -23,6 +23,7 @@
 #include "platform/scene/Canvas.h"
 #include "platform/ui/RawImage.h"
 #include "scenes/SceneRegistry.h"
+#include "support/PangoReference.h"
 
 using namespace cb;
 using namespace cb::testing;
@@ -235,12 +236,7 @@ TEST(RightToLeftEbookTest, ADirectionFileTurnsTheSwipeAndTheButtonsRound) {
 
 // ---------------------------------------------------------------- the bundled xml1 folder
 
-RgbaImage render(const Scene& scene) {
-    std::string error;
-    auto img = Renderer::renderToImage(scene, Screen::width(), Screen::height(), &error);
-    EXPECT_TRUE(img) << error;
-    return img ? *img : RgbaImage{};
-}
+RgbaImage render(const Scene& scene) { return test::renderOrFail(scene, Screen::width(), Screen::height()); }
 
 // Ink of the picture inside a world rectangle: dark (or, on coloured controls, light) pixels.
 struct Ink {
@@ -267,41 +263,12 @@ Ink inkIn(const RgbaImage& img, const Rect& world, bool light) {
     if (ink.left >= 0) ink.columns.assign(col.begin() + (ink.left - x0), col.begin() + (ink.right - x0) + 1);
     return ink;
 }
-std::vector<double> resampled(const std::vector<double>& c, size_t n) {
-    std::vector<double> out(n, 0);
-    for (size_t i = 0; i < c.size(); ++i) out[std::min(n - 1, i * n / c.size())] += c[i];
-    return out;
-}
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double ma = 0, mb = 0;
-    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-    ma /= double(a.size());
-    mb /= double(b.size());
-    double sab = 0, saa = 0, sbb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        sab += (a[i] - ma) * (b[i] - mb);
-        saa += (a[i] - ma) * (a[i] - ma);
-        sbb += (b[i] - mb) * (b[i] - mb);
-    }
-    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
-}
+using test::correlation;
+using test::resampled;
 
-// The label's text laid out by pango-view in DejaVu Sans at the label's pixel size, compared
-// with what our renderer drew inside the label: the same profile of ink from left to right,
-// about as wide. Skipped without pango-view.
 // The ink profile, left to right, of a text laid out by pango-view in DejaVu Sans at px pixels.
 std::optional<Ink> pangoInk(const std::string& text, int px, bool bold, const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("coursebook-rtl-scene-" + std::to_string(getpid()));  // tests run side by side
-    std::filesystem::create_directories(dir);
-    const auto textFile = dir / (name + ".txt"), png = dir / (name + ".png");
-    std::ofstream(textFile) << text;
-    const std::string face = bold ? "DejaVu Sans Bold " : "DejaVu Sans ";
-    const std::string cmd = "pango-view -q --dpi=72 --margin=10 --hinting=full --font='" + face + std::to_string(px) +
-                            "px' --output='" + png.string() + "' '" + textFile.string() + "'";
-    const bool drawn = std::system(cmd.c_str()) == 0;
-    auto img = drawn ? decodeImageFile(png.string()) : std::nullopt;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    auto img = test::pangoRendering(text, bold ? "DejaVu Sans Bold" : "DejaVu Sans", px, name);
     if (!img) return std::nullopt;
     return inkIn(*img, Rect{0, 0, float(img->width), float(img->height)}, false);
 }
@@ -319,7 +286,7 @@ std::vector<double> profile(const Ink& ink) {
 // right, clearly closer than the same letters forced into left-to-right order. Skipped
 // without pango-view.
 void expectLikePango(const RgbaImage& shot, const Text& label, bool light, const std::string& name) {
-    if (std::system("command -v pango-view >/dev/null 2>&1") != 0) {
+    if (!test::havePangoView()) {
         GTEST_SKIP() << "pango-view is not installed";
     }
     const int px = int(std::lround(label.fontSize * Canvas::scaleFactor()));

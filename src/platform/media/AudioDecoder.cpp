@@ -292,18 +292,9 @@ std::optional<PcmAudio> decode(Input& input, const SoundLimits& limits, std::str
     return pcm;
 }
 
-std::string extensionOf(std::string_view name) {
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-    std::string ext(name.substr(dot));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 // A file named by the user may also be a video, whose sound track is wanted.
 SoundLimits limitsForFile(const std::string& path) {
-    const std::string ext = extensionOf(path);
+    const std::string ext = lowerExtension(path);
     if (ext == ".mp4" || ext == ".mov" || ext == ".webm" || ext == ".mkv") return videoSoundTrackLimits(path);
     return soundLimitsFor(path);
 }
@@ -312,7 +303,7 @@ SoundLimits limitsForFile(const std::string& path) {
 
 SoundLimits soundLimitsFor(std::string_view fileName) {
     SoundLimits limits;
-    const std::string ext = extensionOf(fileName);
+    const std::string ext = lowerExtension(fileName);
     if (ext == ".wav") limits.formats = "wav";
     else if (ext == ".ogg") limits.formats = "ogg";
     else if (ext == ".mp3") limits.formats = "mp3";

@@ -1,5 +1,6 @@
 #include "platform/media/FfmpegCommon.h"
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
@@ -20,6 +21,15 @@ std::string ffmpegError(int code) {
     char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, buffer, sizeof buffer);
     return buffer;
+}
+
+std::string lowerExtension(std::string_view name) {
+    const size_t slash = name.find_last_of('/');
+    const size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+    std::string ext(name.substr(dot));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
 }
 
 bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error) {

@@ -3,6 +3,7 @@
 // src/platform/ may include it.
 #include <optional>
 #include <string>
+#include <string_view>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -24,6 +25,9 @@ struct PacketDeleter {
 struct FrameDeleter {
     void operator()(AVFrame* f) const { av_frame_free(&f); }
 };
+
+// A file name's extension from its last dot, lower-cased (".mp4"); empty when it has none.
+std::string lowerExtension(std::string_view name);
 
 // `name` begins the error text.
 bool readStreamInfo(AVFormatContext* format, const std::string& name, std::string& error);

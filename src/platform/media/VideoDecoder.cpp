@@ -17,15 +17,6 @@ namespace {
 
 using namespace detail;
 
-std::string lowerExtension(std::string_view name) {
-    const size_t slash = name.find_last_of('/');
-    const size_t dot = name.find_last_of('.');
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
-    std::string ext(name.substr(dot));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 // Opens a container and finds its picture stream; fills info. Returns the stream index or -1.
 int openVideo(std::unique_ptr<ResourceStream> source, std::unique_ptr<MediaInput>& input, VideoInfo& info,
               std::string& error) {

@@ -15,24 +15,40 @@ FileStream::~FileStream() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-std::unique_ptr<FileStream> FileStream::openRegular(const std::string& path, std::string* error) {
-    auto fail = [&](std::string why) -> std::unique_ptr<FileStream> {
-        if (error) *error = path + ": " + why;
-        return nullptr;
-    };
-    // The type is looked at before a real open (opening a device can do things), and again
-    // on what was opened; non-blocking, so that a FIFO swapped in cannot hold the open.
+RegularFileOpen openRegularFile(const std::string& path) {
+    RegularFileOpen out;
     struct stat first {};
-    if (::stat(path.c_str(), &first) != 0) return fail(std::strerror(errno));
-    if (!S_ISREG(first.st_mode)) return fail("not a regular file");
+    if (::stat(path.c_str(), &first) != 0) {
+        out.systemError = std::strerror(errno);
+        return out;
+    }
+    if (!S_ISREG(first.st_mode)) {
+        out.notRegular = true;
+        return out;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(std::strerror(errno));
+    if (fd < 0) {
+        out.systemError = std::strerror(errno);
+        return out;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != first.st_ino || st.st_dev != first.st_dev) {
         ::close(fd);
-        return fail("not a regular file");
+        out.notRegular = true;
+        return out;
     }
-    return std::make_unique<FileStream>(fd, static_cast<int64_t>(st.st_size), path);
+    out.fd = fd;
+    out.size = static_cast<int64_t>(st.st_size);
+    return out;
+}
+
+std::unique_ptr<FileStream> FileStream::openRegular(const std::string& path, std::string* error) {
+    const RegularFileOpen file = openRegularFile(path);
+    if (file.fd < 0) {
+        if (error) *error = path + ": " + (file.notRegular ? "not a regular file" : file.systemError);
+        return nullptr;
+    }
+    return std::make_unique<FileStream>(file.fd, file.size, path);
 }
 
 int64_t FileStream::read(void* buffer, size_t size) {

@@ -6,6 +6,17 @@
 
 namespace cb {
 
+// A descriptor opened read-only on a regular file, and only on one: the type is looked at
+// before a real open (opening a device can do things) and again on what was opened; the open
+// does not block, so that a FIFO swapped in cannot hold it.
+struct RegularFileOpen {
+    int fd = -1;  // -1 when it was not opened
+    int64_t size = 0;
+    bool notRegular = false;  // not opened because it is no regular file; else systemError says why
+    std::string systemError;
+};
+RegularFileOpen openRegularFile(const std::string& path);
+
 // A stream over an open regular file. It owns the descriptor.
 class FileStream : public ResourceStream {
 public:

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/resources/FileStream.h"
 #include "platform/resources/Resources.h"
 
 namespace cb {
@@ -127,16 +128,9 @@ std::unique_ptr<ZipProvider> ZipProvider::openPack(const std::string& path, std:
         return nullptr;
     };
     // A regular file only, and never a blocking open of a FIFO or a device.
-    struct stat first {};
-    if (::stat(path.c_str(), &first) != 0) return fail(std::strerror(errno));
-    if (!S_ISREG(first.st_mode)) return fail("it is not a regular file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) return fail(std::strerror(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_ino != first.st_ino || st.st_dev != first.st_dev) {
-        ::close(fd);
-        return fail("it is not a regular file");
-    }
+    const RegularFileOpen file = openRegularFile(path);
+    if (file.fd < 0) return fail(file.notRegular ? "it is not a regular file" : file.systemError);
+    const int fd = file.fd;
     int code = 0;
     // Consistency checks: a central directory that disagrees with the entries is refused.
     zip_t* zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);

@@ -20,6 +20,7 @@
 #include "platform/ui/Text.h"
 #include "platform/text/BidiText.h"
 #include "platform/ui/UiSystem.h"
+#include "support/PangoReference.h"
 
 // Right-to-left and shaped text as the renderer draws it: compared with committed pictures,
 // and, where pango-view is installed, with the same text laid out by Pango (HarfBuzz and
@@ -58,12 +59,7 @@ protected:
         t->alignment = a;
         return t;
     }
-    RgbaImage shot() {
-        std::string error;
-        auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
-        EXPECT_TRUE(img) << error;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage shot() { return test::renderOrFail(engine.scene(), W, H); }
     Engine engine{std::make_unique<HeadlessBackend>(60, W, H)};
     Element* root = nullptr;
 };
@@ -92,44 +88,14 @@ Ink inkOf(const RgbaImage& img) {
     return ink;
 }
 
-// The ink profile resampled to n columns.
-std::vector<double> resampled(const std::vector<double>& c, size_t n) {
-    std::vector<double> out(n, 0);
-    for (size_t i = 0; i < c.size(); ++i) out[std::min(n - 1, i * n / c.size())] += c[i];
-    return out;
-}
-
-double correlation(const std::vector<double>& a, const std::vector<double>& b) {
-    double ma = 0, mb = 0;
-    for (size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
-    ma /= double(a.size());
-    mb /= double(b.size());
-    double sab = 0, saa = 0, sbb = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        sab += (a[i] - ma) * (b[i] - mb);
-        saa += (a[i] - ma) * (a[i] - ma);
-        sbb += (b[i] - mb) * (b[i] - mb);
-    }
-    return saa > 0 && sbb > 0 ? sab / std::sqrt(saa * sbb) : 0;
-}
+using test::correlation;
+using test::resampled;
 
 // The text laid out by pango-view in the default face at pixelSize, dark on white; nullopt
 // when pango-view is not installed.
 std::optional<RgbaImage> pangoRendering(const std::string& text, int pixelSize, const std::string& name) {
-    if (std::system("command -v pango-view >/dev/null 2>&1") != 0) return std::nullopt;
-    const auto dir = std::filesystem::temp_directory_path() / ("coursebook-rtl-" + std::to_string(getpid()));  // tests run side by side
-    std::filesystem::create_directories(dir);
-    const auto textFile = dir / (name + ".txt");
-    const auto png = dir / (name + ".png");
-    std::ofstream(textFile) << text;
-    // 72 dots per inch: a point is a pixel.
-    std::string cmd = "pango-view -q --dpi=72 --margin=10 --hinting=full --font='DejaVu Sans " +
-                      std::to_string(pixelSize) + "px' --output='" + png.string() + "' '" + textFile.string() + "'";
-    const bool drawn = std::system(cmd.c_str()) == 0;
-    auto img = drawn ? decodeImageFile(png.string()) : std::nullopt;
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return img;
+    if (!test::havePangoView()) return std::nullopt;
+    return test::pangoRendering(text, "DejaVu Sans", pixelSize, name);
 }
 
 // Our rendering and Pango's put ink in the same places: about as wide, and the same profile

@@ -1,8 +1,12 @@
 #include "platform/backends/ScreenshotCompare.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
+
+#include "platform/backends/desktop/Renderer.h"
 
 namespace cb::test {
 
@@ -11,6 +15,13 @@ std::string ScreenshotComparison::describe() const {
     if (!sameSize) return "the sizes differ";
     s << differingPixels << " of " << totalPixels << " pixels differ";
     return s.str();
+}
+
+RgbaImage renderOrFail(const Scene& scene, int width, int height) {
+    std::string error;
+    auto img = Renderer::renderToImage(scene, width, height, &error);
+    EXPECT_TRUE(img) << error;
+    return img ? *img : RgbaImage{};
 }
 
 ScreenshotComparison compareImages(const RgbaImage& actual, const RgbaImage& reference, ScreenshotTolerance tolerance) {

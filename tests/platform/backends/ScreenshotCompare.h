@@ -4,6 +4,10 @@
 
 #include "platform/resources/ImageDecoder.h"
 
+namespace cb {
+class Scene;
+}
+
 namespace cb::test {
 
 // How far a rendered picture may drift from its reference: a pixel differs when one of its
@@ -26,6 +30,10 @@ struct ScreenshotComparison {
 
 ScreenshotComparison compareImages(const RgbaImage& actual, const RgbaImage& reference,
                                    ScreenshotTolerance tolerance = {});
+
+// The scene drawn by the software renderer at width x height; when it cannot be drawn the
+// test fails and the picture is empty.
+RgbaImage renderOrFail(const Scene& scene, int width, int height);
 
 // tests/fixtures/screenshots/<name>.png, read (nullopt and *error when it cannot be).
 std::optional<RgbaImage> loadReference(const std::string& name, std::string* error = nullptr);

@@ -87,12 +87,7 @@ protected:
     }
     Element* lessonStep();
     Element* unitList();
-    RgbaImage shot() {
-        std::string error;
-        auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
-        EXPECT_TRUE(img) << error;
-        return img ? *img : RgbaImage{};
-    }
+    RgbaImage shot() { return test::renderOrFail(engine.scene(), W, H); }
 
     Engine engine{std::make_unique<HeadlessBackend>(60, W, H)};
     Element* root = nullptr;

@@ -56,5 +56,49 @@ TEST(SoftwareBlendTest, GivesSdlsPixelsForModulatedBlending) {
     }
 }
 
+// Pictures become the target's format by a swap of red and blue: SDL's conversion, byte for byte.
+TEST(SoftwareBlendTest, ArgbCopyOfAPictureIsSdlsConversion) {
+    std::mt19937 rng(3);
+    SDL_Surface* rgba = noise(37, 5, SDL_PIXELFORMAT_RGBA32, rng);
+    SDL_Surface* mine = toArgb8888(rgba);
+    SDL_Surface* sdls = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(mine && sdls);
+    ASSERT_EQ(mine->pitch, sdls->pitch);
+    EXPECT_EQ(std::memcmp(mine->pixels, sdls->pixels, size_t(mine->pitch) * 5), 0);
+    // In place, as a kept copy is made.
+    SDL_Surface* inPlace = SDL_CreateRGBSurfaceWithFormat(0, 37, 5, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 5; ++y)
+        std::memcpy(static_cast<uint8_t*>(inPlace->pixels) + y * inPlace->pitch,
+                    static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch, 37 * 4);
+    swapRedAndBlue(inPlace);
+    EXPECT_EQ(std::memcmp(inPlace->pixels, sdls->pixels, size_t(sdls->pitch) * 5), 0);
+    SDL_FreeSurface(inPlace);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdls);
+}
+
+// Plain blending of a text run (ABGR) onto the ARGB target: SDL's own blit, byte for byte.
+TEST(SoftwareBlendTest, GivesSdlsPixelsForPlainBlendingOfTextRuns) {
+    std::mt19937 rng(11);
+    SDL_Surface* src = noise(21, 7, SDL_PIXELFORMAT_ABGR8888, rng);
+    SDL_Surface* mine = noise(30, 12, SDL_PIXELFORMAT_ARGB8888, rng);
+    SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, 30, 12, 32, SDL_PIXELFORMAT_ARGB8888);
+    std::memcpy(sdls->pixels, mine->pixels, size_t(mine->pitch) * 12);
+    SDL_Rect from{1, 0, 19, 7}, to{5, 3, 19, 7};
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+    SDL_Rect at = to;
+    ASSERT_EQ(SDL_BlitSurface(src, &from, sdls, &at), 0) << SDL_GetError();
+    blendPlain(src, from, mine, to);
+    const auto* a = static_cast<const uint8_t*>(mine->pixels);
+    const auto* b = static_cast<const uint8_t*>(sdls->pixels);
+    int differing = 0;
+    for (int i = 0; i < mine->pitch * 12; ++i) differing += a[i] != b[i];
+    EXPECT_EQ(differing, 0);
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(mine);
+    SDL_FreeSurface(sdls);
+}
+
 }  // namespace
 }  // namespace cb

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/media/TestWav.h"
 #include "platform/resources/Resources.h"
+#include "support/TempDir.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -27,11 +28,7 @@ protected:
         DirectoryProvider::useRealPathCheck(GetParam());
         Log::setStderr(false);
         Log::clear();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("cb-provider-") + std::to_string(::getpid()) + "-" + info->name();
-        std::replace(name.begin(), name.end(), '/', '-');
-        base = fs::temp_directory_path() / name;
-        fs::remove_all(base);
+        base = test::testTempPath("cb-provider");
         root = base / "pack";
         outside = base / "outside";
         fs::create_directories(root / "xml");

@@ -13,6 +13,7 @@
 #include "platform/media/TestWav.h"
 #include "platform/media/VideoDecoder.h"
 #include "platform/resources/TestPictures.h"
+#include "support/TempDir.h"
 
 using namespace cb;
 namespace fs = std::filesystem;
@@ -394,9 +395,7 @@ protected:
     void SetUp() override {
         Log::setStderr(false);
         Log::clear();
-        root = fs::temp_directory_path() / ("cb-resources-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root);
+        root = test::testTempPath("cb-resources");
         fs::create_directories(root / "pics/sub");
         fs::create_directories(root / "audio");
         fs::create_directories(root / "videos");

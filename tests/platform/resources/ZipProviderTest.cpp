@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/resources/Resources.h"
+#include "support/TempDir.h"
 #include "support/TestZip.h"
 
 using namespace cb;
@@ -23,11 +24,7 @@ protected:
     void SetUp() override {
         Log::setStderr(false);
         Log::clear();
-        dir = fs::temp_directory_path() /
-              ("cb-zip-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
+        dir = test::freshTestDir("cb-zip");
     }
     void TearDown() override {
         Resources::setProvider(nullptr);

@@ -330,17 +330,30 @@ struct Renderer::Impl {
             }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
-        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        // For the ARGB8888 target the copy is stretched in the picture's byte order straight
+        // into the surface it is kept in, then its red and blue swap places there: one buffer.
+        const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
+        SDL_Surface* own = inPlace ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
+        SDL_Surface* part = inPlace ? (own ? SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, w, h, 32, own->pitch,
+                                                                                SDL_PIXELFORMAT_RGBA32)
+                                           : nullptr)
+                                    : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* kept = nullptr;
         SDL_Texture* device = nullptr;
         if (whole && part) {
             SDL_Rect from = source, to{0, 0, w, h};
             if (SDL_SoftStretchLinear(whole, &from, part, &to) == 0) {
-                kept = part;
-                if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format)
+                if (inPlace) {
+                    swapRedAndBlue(own);
+                    kept = own;
+                } else if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format) {
                     kept = SDL_ConvertSurfaceFormat(part, pictureFormat, 0);
+                } else {
+                    kept = part;
+                }
             }
         }
+        if (own && own != kept) SDL_FreeSurface(own);
         if (part && part != kept) SDL_FreeSurface(part);
         if (whole) SDL_FreeSurface(whole);
         if (!kept) return nullptr;
@@ -364,8 +377,8 @@ struct Renderer::Impl {
 
     // A 1:1 copy onto our own surface, as the software renderer makes it from a texture of
     // these pixels: SDL's blit for the same flags, or the same arithmetic where SDL takes its
-    // generic per-pixel loop (modulated colour or alpha with blending). False when this is not
-    // such a copy; the caller then draws through the renderer.
+    // per-pixel loops (modulated colour or alpha with blending; text runs blended plainly).
+    // False when this is not such a copy; the caller then draws through the renderer.
     bool copyDirect(SDL_Surface* src, SDL_Rect from, SDL_FRect fdst, SDL_Color c, SDL_BlendMode mode) {
         if (!surface || !src) return false;
         SDL_Rect to{int(fdst.x), int(fdst.y), int(fdst.w), int(fdst.h)};
@@ -383,6 +396,11 @@ struct Renderer::Impl {
         if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
             blendModulated(src, from, surface, seen, c);
+            return true;
+        }
+        if (mode == SDL_BLENDMODE_BLEND && !modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+            f == SDL_PIXELFORMAT_ABGR8888) {
+            blendPlain(src, from, surface, seen);
             return true;
         }
         SDL_SetSurfaceColorMod(src, c.r, c.g, c.b);
@@ -409,7 +427,9 @@ struct Renderer::Impl {
             upload = scaled;
         }
         if (upload && pictureFormat != SDL_PIXELFORMAT_UNKNOWN && upload->format->format != pictureFormat) {
-            SDL_Surface* converted = SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
+            SDL_Surface* converted = pictureFormat == SDL_PIXELFORMAT_ARGB8888 && upload->format->format == SDL_PIXELFORMAT_RGBA32
+                                         ? toArgb8888(upload)
+                                         : SDL_ConvertSurfaceFormat(upload, pictureFormat, 0);
             SDL_FreeSurface(upload);
             upload = converted;
         }

@@ -69,4 +69,54 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
     }
 }
 
+void swapRedAndBlue(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t v = d[x];
+            d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+}
+
+SDL_Surface* toArgb8888(const SDL_Surface* rgba) {
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, rgba->w, rgba->h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* s = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(rgba->pixels) +
+                                                         size_t(y) * size_t(rgba->pitch));
+        auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) + size_t(y) * size_t(out->pitch));
+        // As words the two formats differ only in where red and blue sit.
+        for (int x = 0; x < rgba->w; ++x) {
+            const uint32_t v = s[x];
+            d[x] = (v & 0xFF00FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16);
+        }
+    }
+    return out;
+}
+
+void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+    for (int y = 0; y < to.h; ++y) {
+        const uint8_t* s =
+            static_cast<const uint8_t*>(src->pixels) + size_t(from.y + y) * size_t(src->pitch) + size_t(from.x) * 4;
+        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + size_t(to.y + y) * size_t(dst->pitch) + size_t(to.x) * 4;
+        for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
+            const int a = s[3];
+            if (a == 0) continue;
+            if (a == 255) {
+                d[0] = s[2];
+                d[1] = s[1];
+                d[2] = s[0];
+                d[3] = 255;
+                continue;
+            }
+            // Source bytes R, G, B, A; target bytes B, G, R, A.
+            d[0] = uint8_t((((s[2] - d[0]) * a) >> 8) + d[0]);
+            d[1] = uint8_t((((s[1] - d[1]) * a) >> 8) + d[1]);
+            d[2] = uint8_t((((s[0] - d[2]) * a) >> 8) + d[2]);
+            d[3] = uint8_t(a + ((d[3] * (255 - a)) >> 8));
+        }
+    }
+}
+
 }  // namespace cb

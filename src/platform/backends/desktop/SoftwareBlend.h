@@ -10,4 +10,15 @@ namespace cb {
 // d = s + (255 - a) * d / 255, the alpha likewise. src is ARGB8888 or ABGR8888, dst ARGB8888.
 void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, SDL_Color mod);
 
+// The same for plain blending of an ABGR8888 source (text runs) onto ARGB8888, where SDL takes
+// its general per-pixel loop: d += (s - d) * a >> 8 for the colours, a + (d * (255 - a) >> 8)
+// for the alpha; nothing where a is 0 and the source itself where it is 255.
+void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to);
+
+// A new ARGB8888 surface of an RGBA32 (ABGR8888) one: R and B change places, the bytes of
+// SDL_ConvertSurfaceFormat without its general per-pixel loop. Null when it cannot be made.
+SDL_Surface* toArgb8888(const SDL_Surface* rgba);
+// The same swap in place: RGBA32 pixels in a 32-bit surface become ARGB8888 ones.
+void swapRedAndBlue(SDL_Surface* s);
+
 }  // namespace cb
