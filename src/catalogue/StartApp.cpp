@@ -48,15 +48,9 @@ void StartApp::writeState(Json& out) const {
 
     out["CountOfUnit"] = CountOfUnit;
     out["RightToLeft"] = RightToLeft;
-    Json units = Json::array();
-    for (const auto& name : unitsNameArray) units.push(name);
-    out["unitsNameArray"] = std::move(units);
+    out["unitsNameArray"] = Json::arrayOf(unitsNameArray);
     Json lessons = Json::array();
-    for (const auto& unit : LessonsName2D_List) {
-        Json names = Json::array();
-        for (const auto& name : unit) names.push(name);
-        lessons.push(std::move(names));
-    }
+    for (const auto& unit : LessonsName2D_List) lessons.push(Json::arrayOf(unit));
     out["LessonsName2D_List"] = std::move(lessons);
 
     out["CurrentApplicationCase"] = CurrentApplicationCase;

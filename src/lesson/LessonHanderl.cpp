@@ -812,17 +812,6 @@ void LessonHanderl::ChangeBouttonColor(Button* BTN, Color clr) {
 
 // ---------------------------------------------------------------- element dump
 
-namespace {
-
-template <class T>
-Json jsonArray(const std::vector<T>& values) {
-    Json a = Json::array();
-    for (const T& v : values) a.push(Json(v));
-    return a;
-}
-
-}  // namespace
-
 void LessonHanderl::writeState(Json& out) const {
     out["main_Refrence_width"] = main_Refrence_width;
     out["main_Refrence_height"] = main_Refrence_height;
@@ -840,9 +829,9 @@ void LessonHanderl::writeState(Json& out) const {
     out["lessonID"] = lessonID;
     out["CountOfParagraphes"] = CountOfParagraphes;
     out["TotalSteps"] = TotalSteps;
-    out["AllParagraphesType_Array"] = jsonArray(AllParagraphesType_Array);
-    out["NumberOfTextPartesForEachParagraph_Array"] = jsonArray(NumberOfTextPartesForEachParagraph_Array);
-    out["randomParagraphsIIDsList"] = jsonArray(randomParagraphsIIDsList);
+    out["AllParagraphesType_Array"] = Json::arrayOf(AllParagraphesType_Array);
+    out["NumberOfTextPartesForEachParagraph_Array"] = Json::arrayOf(NumberOfTextPartesForEachParagraph_Array);
+    out["randomParagraphsIIDsList"] = Json::arrayOf(randomParagraphsIIDsList);
 
     out["CurrentParagraphID"] = CurrentParagraphID;
     out["CurrentSubTextOfParagraphID"] = CurrentSubTextOfParagraphID;
@@ -859,8 +848,8 @@ void LessonHanderl::writeState(Json& out) const {
     out["maxButtonNumber"] = maxButtonNumber;
     out["SecondRowFirstElementID"] = SecondRowFirstElementID;
     out["Shift_IfConnectLesThanMax"] = Shift_IfConnectLesThanMax;
-    out["ConnectCleckidIDOrigianlID"] = jsonArray(ConnectCleckidIDOrigianlID);
-    out["ComplteConnectCleckidIDOrigianlID"] = jsonArray(ComplteConnectCleckidIDOrigianlID);
+    out["ConnectCleckidIDOrigianlID"] = Json::arrayOf(ConnectCleckidIDOrigianlID);
+    out["ComplteConnectCleckidIDOrigianlID"] = Json::arrayOf(ComplteConnectCleckidIDOrigianlID);
 }
 
 // ---------------------------------------------------------------- hooks

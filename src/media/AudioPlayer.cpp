@@ -323,12 +323,8 @@ void AudioPlayer::writeState(Json& out) const {
     out["ShowGuiBoutton"] = ShowGuiBoutton;
     out["TestSound"] = TestSound;
     out["AddHttpToWebPath"] = AddHttpToWebPath;
-    Json paths = Json::array();
-    for (const auto& p : PlayListPathes) paths.push(p);
-    out["PlayListPathes"] = std::move(paths);
-    Json names = Json::array();
-    for (const auto& n : PlayListNames) names.push(n);
-    out["PlayListNames"] = std::move(names);
+    out["PlayListPathes"] = Json::arrayOf(PlayListPathes);
+    out["PlayListNames"] = Json::arrayOf(PlayListNames);
     out["CurrenSoundID"] = CurrenSoundID;
     out["CurrentAudioclip"] = CurrentAudioclip ? Json(CurrentAudioclip->name()) : Json();
     out["www"] = www ? Json(www->url()) : Json();

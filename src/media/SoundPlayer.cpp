@@ -70,13 +70,7 @@ void SoundPlayer::Update() {
 void SoundPlayer::Trace(const std::string& txt) { cb::Trace(TraceTXT, txt); }
 
 void SoundPlayer::writeState(Json& out) const {
-    if (PathesList) {
-        Json paths = Json::array();
-        for (const auto& p : *PathesList) paths.push(p);
-        out["PathesList"] = std::move(paths);
-    } else {
-        out["PathesList"] = Json();
-    }
+    out["PathesList"] = PathesList ? Json::arrayOf(*PathesList) : Json();
     out["counter"] = counter;
     out["CanStartPlaySound"] = CanStartPlaySound;
     out["FinishAllSounds"] = FinishAllSounds;

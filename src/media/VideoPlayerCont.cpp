@@ -200,13 +200,7 @@ void VideoPlayerCont::writeState(Json& out) const {
     out["IsLoop"] = IsLoop;
     out["Video_Clip"] = Video_Clip ? Json(Video_Clip->path) : Json();
     out["CurrentVedioID"] = CurrentVedioID;
-    if (Video_Paths) {
-        Json paths = Json::array();
-        for (const auto& p : *Video_Paths) paths.push(p);
-        out["Video_Paths"] = std::move(paths);
-    } else {
-        out["Video_Paths"] = Json();
-    }
+    out["Video_Paths"] = Video_Paths ? Json::arrayOf(*Video_Paths) : Json();
     out["videoIsStarted"] = videoIsStarted;
     out["videoIsPlaying"] = videoIsPlaying;
     out["SlidrIsDraging"] = SlidrIsDraging;

@@ -43,6 +43,13 @@ public:
         j.v_ = Array{};
         return j;
     }
+    // An array of a list's values, in its order.
+    template <class List>
+    static Json arrayOf(const List& values) {
+        Json a = array();
+        for (const auto& v : values) a.push(Json(v));
+        return a;
+    }
 
     // Object access: adds the key when missing (turns null into an object).
     Json& operator[](const std::string& key);

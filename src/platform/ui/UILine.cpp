@@ -46,9 +46,7 @@ bool UILine::hitTest(Vec2 screenPoint) const {
 
 void UILine::writeState(Json& out) const {
     Graphic::writeState(out);
-    Json pts = Json::array();
-    for (Vec2 p : points) pts.push(p);
-    out["points"] = std::move(pts);
+    out["points"] = Json::arrayOf(points);
     out["lineThickness"] = lineThickness;
     if (screenSpacePoints) out["screenSpacePoints"] = true;
 }
