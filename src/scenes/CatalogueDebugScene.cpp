@@ -2,16 +2,13 @@
 #include "scenes/SceneKit.h"
 #include "scenes/ShellScenes.h"
 #include "scenes/Theme.h"
-#include "shell/ScreenDim.h"
 #include "shell/XdoucmentMe.h"
 
 namespace cb {
 
 void buildCatalogueDebugScene(Scene& scene) {
     using namespace kit;
-    Element* canvas = scene.create("CatalogueDebugCanvas");
-    fill(canvas, theme::background);
-    canvas->add<ScreenDim>();
+    Element* canvas = screenCanvas(scene, "CatalogueDebugCanvas", theme::background);
     Element* bar = topBar(canvas, "Catalogue xml/UnitsData");
     backToMainButton(bar);
 

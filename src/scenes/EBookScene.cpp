@@ -14,7 +14,6 @@
 #include "scenes/MediaControls.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Theme.h"
-#include "shell/ScreenDim.h"
 
 namespace cb {
 
@@ -108,9 +107,7 @@ private:
 }  // namespace
 
 void buildEBookScene(Scene& scene, int number) {
-    Element* canvas = scene.create("EBookCanvas");
-    fill(canvas, theme::ebookBackground);
-    canvas->add<ScreenDim>();
+    Element* canvas = kit::screenCanvas(scene, "EBookCanvas", theme::ebookBackground);
     // The player is made first: the reader hands it the first page's sound as it starts.
     AudioPlayer* player = buildAudioPlayer(scene.create("PageSound"), "_AudioPlayer");
     Element* reader = canvas->addChild("_Ebook");
@@ -177,12 +174,7 @@ void buildEBookScene(Scene& scene, int number) {
 
     // Top bar: back to the menu on the left, the counter in the middle, the page-number field
     // on the right.
-    Element* bar = canvas->addChild("EBookTopBar");
-    bar->anchorMin = {0, 1};
-    bar->anchorMax = {1, 1};
-    bar->pivot = {0.5f, 1};
-    bar->sizeDelta = {0, theme::topBarHeight};
-    fill(bar, theme::bar);
+    Element* bar = topStrip(canvas, "EBookTopBar", theme::topBarHeight, theme::bar);
     backToMainButton(bar);
     Element* counter = box(bar, "CounterText", {0.5f, 0.5f}, {0, 0}, {300, 52});
     book->CounterText = textOn(counter, "", theme::ebookCounterFont, theme::barText);

@@ -272,13 +272,7 @@ void buildQuestionRows(Element* holder, LessonHanderl& l, StartApp& w) {
 void buildCatalogue(Element* canvas, StartApp& w) {
     fill(canvas, theme::background);
 
-    Element* bar = canvas->addChild("CatalogueTopBar");
-    bar->anchorMin = {0, 1};
-    bar->anchorMax = {1, 1};
-    bar->pivot = {0.5f, 1};
-    bar->anchoredPosition = {0, 0};
-    bar->sizeDelta = {0, theme::topBarHeight};
-    fill(bar, theme::bar);
+    Element* bar = kit::topStrip(canvas, "CatalogueTopBar", theme::topBarHeight, theme::bar);
 
     const float by = -theme::topBarHeight / 2;
     w.BackButton = button(bar, "BackButton", "< Back", {0, 1}, {theme::margin + 80, by}, {160, theme::barButtonHeight},
@@ -319,13 +313,7 @@ void buildCatalogue(Element* canvas, StartApp& w) {
 
 void buildTitleBar(Element* canvas, LessonHanderl& l) {
     // As wide as the window: its ends keep to the window's sides.
-    Element* bar = canvas->addChild("LessonTitleBar");
-    bar->anchorMin = {0, 1};
-    bar->anchorMax = {1, 1};
-    bar->pivot = kTop;
-    bar->anchoredPosition = {0, 0};
-    bar->sizeDelta = {0, theme::lessonTitleBarHeight};
-    fill(bar, theme::panel);
+    Element* bar = kit::topStrip(canvas, "LessonTitleBar", theme::lessonTitleBarHeight, theme::panel);
     const float y = -theme::lessonTitleBarHeight / 2;
 
     Element* name = box(bar, "LessonNameTextObject", {0, 1}, {theme::margin, y}, {760, 52}, {0, 0.5f});

@@ -7,16 +7,13 @@
 #include "scenes/SceneKit.h"
 #include "scenes/ShellScenes.h"
 #include "scenes/Theme.h"
-#include "shell/ScreenDim.h"
 #include "shell/StreamVideo.h"
 
 namespace cb {
 
 void buildIntroScene(Scene& scene) {
     using namespace kit;
-    Element* canvas = scene.create("IntroCanvas");
-    fill(canvas, theme::introBackground);
-    canvas->add<ScreenDim>();
+    Element* canvas = screenCanvas(scene, "IntroCanvas", theme::introBackground);
 
     Element* sound = canvas->addChild("Audio_Source");
     auto* source = sound->add<AudioSource>();

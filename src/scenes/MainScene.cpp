@@ -11,7 +11,6 @@
 #include "scenes/ShellScenes.h"
 #include "scenes/Theme.h"
 #include "shell/MainMenuScreen.h"
-#include "shell/ScreenDim.h"
 #include "shell/load_YouTubeList_Scene_Loader.h"
 
 namespace cb {
@@ -53,9 +52,7 @@ Text* oneLine(Button* b) {
 
 void buildMainScene(Scene& scene) {
     using namespace kit;
-    Element* canvas = scene.create("MainCanvas");
-    fill(canvas, theme::background);
-    canvas->add<ScreenDim>();
+    Element* canvas = screenCanvas(scene, "MainCanvas", theme::background);
 
     Element* title = box(canvas, "MenuTitle", kTop, {0, -90}, {1200, 70});
     textOn(title, "Course book", theme::menuTitleFont, theme::headerText)->fontStyle = FontStyle::Bold;

@@ -1,10 +1,19 @@
 #include "scenes/SceneKit.h"
 
 #include "platform/ui/RectMask2D.h"
+#include "platform/scene/Scene.h"
 #include "scenes/Theme.h"
+#include "shell/ScreenDim.h"
 #include "shell/backtoMain.h"
 
 namespace cb::kit {
+
+Element* screenCanvas(Scene& scene, const std::string& name, Color background) {
+    Element* canvas = scene.create(name);
+    fill(canvas, background);
+    canvas->add<ScreenDim>();
+    return canvas;
+}
 
 Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot) {
     Element* e = parent->addChild(name);
@@ -44,14 +53,19 @@ Button* button(Element* parent, const std::string& name, const std::string& capt
     return b;
 }
 
+Element* topStrip(Element* parent, const std::string& name, float height, Color color) {
+    Element* strip = parent->addChild(name);
+    strip->anchorMin = {0, 1};
+    strip->anchorMax = {1, 1};
+    strip->pivot = kTop;
+    strip->anchoredPosition = {0, 0};
+    strip->sizeDelta = {0, height};
+    fill(strip, color);
+    return strip;
+}
+
 Element* topBar(Element* canvas, const std::string& title) {
-    Element* bar = canvas->addChild("TopBar");
-    bar->anchorMin = {0, 1};
-    bar->anchorMax = {1, 1};
-    bar->pivot = kTop;
-    bar->anchoredPosition = {0, 0};
-    bar->sizeDelta = {0, theme::topBarHeight};
-    fill(bar, theme::bar);
+    Element* bar = topStrip(canvas, "TopBar", theme::topBarHeight, theme::bar);
     Element* t = box(bar, "Title", kTop, {0, -theme::topBarHeight / 2}, {theme::unitNameWidth, theme::barButtonHeight});
     textOn(t, title, theme::titleFont, theme::barText);
     return bar;

@@ -13,11 +13,18 @@
 
 // Small building blocks of the scenes (menu, start-up video, video list, debug, media, e-book), with
 // the look of scenes/Theme.h.
+namespace cb {
+class Scene;
+}
+
 namespace cb::kit {
 
 inline constexpr Vec2 kCenter{0.5f, 0.5f};
 inline constexpr Vec2 kTop{0.5f, 1};
 
+// The root of a screen, filled with its background colour, that keeps the display awake
+// while the scene runs.
+Element* screenCanvas(Scene& scene, const std::string& name, Color background);
 // A child of a fixed size at an anchored point.
 Element* box(Element* parent, const std::string& name, Vec2 anchor, Vec2 pos, Vec2 size, Vec2 pivot = kCenter);
 Image* fill(Element* e, Color c);
@@ -28,6 +35,8 @@ Text* label(Element* parent, const std::string& name, const std::string& s, int 
 // A filled button with a "Label" child and the theme's hover and press tints.
 Button* button(Element* parent, const std::string& name, const std::string& caption, Vec2 anchor, Vec2 pos,
                Vec2 size, Color bg, Color fg, int font);
+// A strip as wide as its parent and `height` high along its top, filled with `color`.
+Element* topStrip(Element* parent, const std::string& name, float height, Color color);
 // The bar across the top of a screen, with a title in its middle; returns the bar.
 Element* topBar(Element* canvas, const std::string& title);
 // The button on a top bar that leads back to the main menu ("BackToMainButton"), centred at

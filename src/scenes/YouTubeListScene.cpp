@@ -5,16 +5,13 @@
 #include "scenes/SceneKit.h"
 #include "scenes/ShellScenes.h"
 #include "scenes/Theme.h"
-#include "shell/ScreenDim.h"
 #include "videolinks/YouTubeGoTo.h"
 
 namespace cb {
 
 void buildYouTubeListScene(Scene& scene) {
     using namespace kit;
-    Element* canvas = scene.create("YouTubeListCanvas");
-    fill(canvas, theme::background);
-    canvas->add<ScreenDim>();
+    Element* canvas = screenCanvas(scene, "YouTubeListCanvas", theme::background);
     Element* bar = topBar(canvas, "Chapter videos");
     backToMainButton(bar);
 
