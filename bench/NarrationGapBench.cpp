@@ -2,7 +2,8 @@
 // through the AudioMixer on SDL's disk audio driver (SDL_AUDIODRIVER=disk writes every mixed
 // sample to a file), the engine's frames kept to 60 a second on the wall clock as on the
 // desktop. The file is read back and the silences between the tones measured. Prints the
-// longest and the mean silence beside one frame (16.7 ms; goal: every silence <= one frame).
+// longest and the mean silence beside one frame (16.7 ms; goal: every silence <= one frame),
+// and how many tones followed the one before with no silence at all.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -144,6 +145,8 @@ void BM_NarrationGapsOnTheDiskAudioDriver(benchmark::State& state) {
         return;
     }
     state.counters["tones"] = double(sounds);
+    // Tones that followed the one before with no silence at all read back as one sound.
+    state.counters["gapless_joins"] = double(int64_t(lengths.size()) * state.iterations() - sounds);
     state.counters["gaps"] = gaps;
     state.counters["gap_worst_ms"] = worst;
     state.counters["gap_mean_ms"] = gaps ? sum / gaps : 0;

@@ -20,6 +20,9 @@ public:
     // play started now begins there, and one whose end is at or before it has ended); -1 when
     // it keeps no such clock.
     virtual int64_t frameSample() const { return -1; }
+    // How many frames before its end a play counts as ended (the next one then starts right
+    // at that end, not before): room for frames that come a little late.
+    virtual int64_t endLead() const { return 0; }
     // A frame begins: the frame stands for one sample of the output's stream throughout, so
     // that the end of one play and the start of the next are judged on the same sample.
     virtual void frameBegins() {}

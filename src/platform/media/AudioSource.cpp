@@ -119,7 +119,8 @@ bool AudioSource::isPlaying() const {
     // On an output with a clock a play has ended once the moment stands past its end, though
     // the mixer may not have mixed its last samples yet.
     const AudioOutput* out = currentOutput();
-    const int64_t now = out ? out->frameSample() : -1;
+    const int64_t sample = out ? out->frameSample() : -1;
+    const int64_t now = sample >= 0 ? sample + out->endLead() : -1;
     return voice_->with([&](const AudioVoice::State& s) {
         return s.playing && !s.paused && !(now >= 0 && s.endsAt >= 0 && now >= s.endsAt);
     });

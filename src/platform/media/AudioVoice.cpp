@@ -112,8 +112,10 @@ std::shared_ptr<AudioVoice> AudioVoice::stopKeepingRest(int64_t now, int64_t mix
         rest->state_ = s;
         rest->state_.finishing = true;
     }
+    const int64_t restEnd = rest ? s.endsAt : -1;
     stopState(s);
     s.startAt = s.endsAt = -1;
+    s.notBefore = restEnd;
     return rest;
 }
 

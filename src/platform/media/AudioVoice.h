@@ -26,6 +26,8 @@ public:
         // starts, and where its sound ends (-1: not known, as when looping or after a pause).
         int64_t startAt = -1;
         int64_t endsAt = -1;
+        // After a stop that left a rest: the next play starts no earlier than the rest's end.
+        int64_t notBefore = -1;
         // The rest of a play that ended by the clock, finished by the output on its own.
         bool finishing = false;
     };

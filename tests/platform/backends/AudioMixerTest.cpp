@@ -5,6 +5,7 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
 #include "platform/media/AudioSource.h"
+#include "platform/media/AudioVoice.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/scene/Engine.h"
 
@@ -144,6 +145,33 @@ TEST_F(AudioMixerTest, TheEngineLeavesTheClockToTheMixer) {
     EXPECT_EQ(a->timeSamples(), 0) << "frames do not move a source the mixer plays";
     mix(480);
     EXPECT_EQ(a->timeSamples(), 480);
+}
+
+// A play starts at the frame's sample, and after a stop that left the rest of an ended play
+// not before that rest's end; its end is known from its start and length.
+TEST_F(AudioMixerTest, APlayIsScheduledFromTheFramesSampleAndAfterARest) {
+    AudioSource* a = source("A", constantClip("a", 1, 48000, 300, {0.5f}));
+    mix(100);
+    ASSERT_EQ(mixer->mixedFrames(), 100);
+    a->Play();
+    a->voice()->with([](const AudioVoice::State& s) {
+        EXPECT_EQ(s.startAt, 100) << "no device: the frame's sample is the next one mixed";
+        EXPECT_EQ(s.endsAt, 400);
+    });
+    mix(300);
+    EXPECT_FALSE(a->isPlaying());
+    // A rest of an earlier play on this source ends at 450: the next play waits for it.
+    a->voice()->with([](AudioVoice::State& s) { s.notBefore = 450; });
+    a->Play();
+    a->voice()->with([](const AudioVoice::State& s) {
+        EXPECT_EQ(s.startAt, 450);
+        EXPECT_EQ(s.endsAt, 750);
+        EXPECT_EQ(s.notBefore, -1);
+    });
+    auto out = mix(100);
+    EXPECT_EQ(out[49 * 2], 0.f) << "silent up to its start";
+    EXPECT_FLOAT_EQ(out[50 * 2], 0.5f);
+    EXPECT_EQ(a->timeSamples(), 50);
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ TEST(AudioVoiceTest, StoppingAnEndedPlayKeepsItsUnmixedRest) {
         EXPECT_FALSE(s.playing);
         EXPECT_EQ(s.position, 0);
         EXPECT_EQ(s.endsAt, -1);
+        EXPECT_EQ(s.notBefore, 100) << "the next play follows the rest";
     });
     clip->UnloadAudioData();
     std::vector<float> tail(30, 0.f);

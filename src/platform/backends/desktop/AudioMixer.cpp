@@ -79,6 +79,12 @@ int64_t AudioMixer::frameSample() const {
     return frameSampleLocked();
 }
 
+int64_t AudioMixer::endLead() const {
+    // 2 ms: a frame that comes that much late still starts the next clip within one frame.
+    std::lock_guard lock(mutex_);
+    return device_ ? rate_ / 500 : 0;
+}
+
 int64_t AudioMixer::mixedFrames() const {
     std::lock_guard lock(mutex_);
     return mixed_;
@@ -88,9 +94,12 @@ void AudioMixer::voiceStarted(const std::shared_ptr<AudioVoice>& voice) {
     if (!voice) return;
     std::lock_guard lock(mutex_);
     // The play starts at the sample this moment stands for, not at the next block's start.
-    const int64_t start = frameSampleLocked();
+    const int64_t now = frameSampleLocked();
     const int64_t left = voice->framesLeft(rate_);
     voice->with([&](AudioVoice::State& s) {
+        // Not over the rest of the play this one follows on the same source.
+        const int64_t start = std::max(now, s.notBefore);
+        s.notBefore = -1;
         s.startAt = start;
         s.endsAt = left >= 0 ? start + left : -1;
     });
@@ -101,7 +110,8 @@ bool AudioMixer::stopVoice(const std::shared_ptr<AudioVoice>& voice) {
     if (!voice) return false;
     std::lock_guard lock(mutex_);
     bool wasPlaying = false;
-    std::shared_ptr<AudioVoice> rest = voice->stopKeepingRest(frameSampleLocked(), mixed_, &wasPlaying);
+    const int64_t lead = device_ ? rate_ / 500 : 0;
+    std::shared_ptr<AudioVoice> rest = voice->stopKeepingRest(frameSampleLocked() + lead, mixed_, &wasPlaying);
     std::erase(voices_, voice);
     if (rest) voices_.push_back(std::move(rest));
     return wasPlaying;

@@ -35,6 +35,7 @@ public:
     void voiceStarted(const std::shared_ptr<AudioVoice>& voice) override;
     void voiceStopped(const std::shared_ptr<AudioVoice>& voice) override;
     int64_t frameSample() const override;
+    int64_t endLead() const override;
     void frameBegins() override;
     bool stopVoice(const std::shared_ptr<AudioVoice>& voice) override;
     // Frames mixed since the mixer was made.
