@@ -1,10 +1,9 @@
 #include "app/Monkey.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <exception>
-
-#include <unistd.h>
 
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
