@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#include "platform/backends/desktop/ParallelRows.h"
 #include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
 #include "platform/text/BidiText.h"
@@ -71,6 +72,12 @@ struct Renderer::Impl {
     // Software targets own their surface and renderer.
     SDL_Surface* surface = nullptr;
     bool owned = false;
+    // Large pixel jobs on our own surface are shared between cores; started on first need.
+    std::unique_ptr<ParallelRows> parallel;
+    ParallelRows& rows() {
+        if (!parallel) parallel = std::make_unique<ParallelRows>();
+        return *parallel;
+    }
     int width = 0, height = 0;
     int maxTextureWidth = 0, maxTextureHeight = 0;
     // Pixel formats textures are made in (UNKNOWN = as the source comes). Software targets
@@ -390,12 +397,38 @@ struct Renderer::Impl {
         from.y += seen.y - to.y;
         from.w = seen.w;
         from.h = seen.h;
-        SDL_RenderFlush(target);
         const bool modulated = (c.r & c.g & c.b) != 0xFF || c.a != 0xFF;
         const Uint32 f = src->format->format;
+        const bool plainCopy = mode == SDL_BLENDMODE_NONE && !modulated && f == surface->format->format && !SDL_HasColorKey(src);
+        // An unblended copy over the whole target leaves nothing of the clear to see.
+        if (plainCopy && seen.x == 0 && seen.y == 0 && seen.w == width && seen.h == height) clearPending = false;
+        clearNow();
+        SDL_RenderFlush(target);
+        // The rows of `from` and `seen` in bands, each band's part done by `part`.
+        auto inBands = [&](auto part) {
+            rows().run(seen.h, int64_t(seen.w) * seen.h, [&](int y0, int y1) {
+                SDL_Rect a = from, b = seen;
+                a.y += y0;
+                b.y += y0;
+                a.h = b.h = y1 - y0;
+                part(a, b);
+            });
+        };
         if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
-            blendModulated(src, from, surface, seen, c);
+            inBands([&](SDL_Rect a, SDL_Rect b) { blendModulated(src, a, surface, b, c); });
+            return true;
+        }
+        if (plainCopy) {
+            // What SDL's blit does for an unblended copy between equal formats: the rows as they are.
+            inBands([&](SDL_Rect a, SDL_Rect b) {
+                for (int y = 0; y < a.h; ++y)
+                    std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(b.y + y) * size_t(surface->pitch) +
+                                    size_t(b.x) * 4,
+                                static_cast<const uint8_t*>(src->pixels) + size_t(a.y + y) * size_t(src->pitch) +
+                                    size_t(a.x) * 4,
+                                size_t(a.w) * 4);
+            });
             return true;
         }
         if (mode == SDL_BLENDMODE_BLEND && !modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
@@ -653,8 +686,8 @@ struct Renderer::Impl {
             }
         }
         const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        clearNow();
         if (surface && pixels && copyDirect(pixels, isrc, fdst, c, mode)) return;
+        clearNow();
         if (!texture) {
             CachedTexture* entry = nullptr;
             texture = fullTexture(*paint.picture, *paint.entry, &entry);
@@ -1035,7 +1068,10 @@ struct Renderer::Impl {
                 if (l.width > boxW + 0.5f) return false;
             return true;
         };
+        // Most labels fit at their largest size: one measurement then, not a search.
+        if (fits(hi)) return hi;
         if (!fits(lo)) return lo;
+        --hi;
         while (lo < hi) {
             int mid = (lo + hi + 1) / 2;
             if (fits(mid))
