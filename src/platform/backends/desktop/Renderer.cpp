@@ -110,6 +110,11 @@ struct Renderer::Impl {
             uint64_t lastUsed = 0;
         };
         std::vector<Scaled> scaled;
+        // Software renderers: the silhouette's own pixels (white with the picture's alpha), as a
+        // picture and as a surface, and its scaled copies, so outlines are scaled once too.
+        Texture silhouetteSource;
+        SDL_Surface* silhouettePixels = nullptr;
+        std::vector<Scaled> silhouetteScaled;
         static void releaseOne(Scaled& s) {
             if (s.texture) SDL_DestroyTexture(s.texture);
             if (s.pixels) SDL_FreeSurface(s.pixels);
@@ -119,11 +124,22 @@ struct Renderer::Impl {
         void releaseScaled() {
             for (Scaled& s : scaled) releaseOne(s);
             scaled.clear();
+            for (Scaled& s : silhouetteScaled) releaseOne(s);
+            silhouetteScaled.clear();
+        }
+        void releaseSilhouette() {
+            if (silhouette) SDL_DestroyTexture(silhouette);
+            if (silhouettePixels) SDL_FreeSurface(silhouettePixels);
+            silhouette = nullptr;
+            silhouettePixels = nullptr;
+            silhouetteSource = Texture();
+            for (Scaled& s : silhouetteScaled) releaseOne(s);
+            silhouetteScaled.clear();
         }
         void release() {
             if (texture) SDL_DestroyTexture(texture);
-            if (silhouette) SDL_DestroyTexture(silhouette);
-            texture = silhouette = nullptr;
+            texture = nullptr;
+            releaseSilhouette();
             releaseScaled();
         }
     };
@@ -143,9 +159,11 @@ struct Renderer::Impl {
         bool opaque = false;  // the texture has no transparent pixel
         SDL_Rect ink{0, 0, -1, -1};  // the texels that are not fully transparent (w < 0: all)
         Color color;
-        // A picture's cache entry (not for text runs and silhouettes).
+        // A picture's cache entry (not for text runs); with `silhouette`, `picture` is the
+        // entry's silhouette and `texture` its device texture.
         CachedTexture* entry = nullptr;
         const Texture* picture = nullptr;
+        bool silhouette = false;
         // The texture's pixels in memory, when kept (software targets).
         SDL_Surface* pixels = nullptr;
     };
@@ -328,8 +346,10 @@ struct Renderer::Impl {
     // kept with the picture. The stretch is the one SDL makes when it scales a copy (linear,
     // into the copy's format, then copied 1:1 with the copy's blending), so the pixels drawn
     // are the same. Null when it cannot be made.
-    CachedTexture::Scaled* scaledCopy(const Texture& tex, CachedTexture& c, const SDL_Rect& source, int w, int h) {
-        for (auto& s : c.scaled)
+    CachedTexture::Scaled* scaledCopy(const Texture& tex, CachedTexture& c, const SDL_Rect& source, int w, int h,
+                                      bool silhouette = false) {
+        std::vector<CachedTexture::Scaled>& copies = silhouette ? c.silhouetteScaled : c.scaled;
+        for (auto& s : copies)
             if (s.width == w && s.height == h && s.source.x == source.x && s.source.y == source.y &&
                 s.source.w == source.w && s.source.h == source.h) {
                 s.lastUsed = frame;
@@ -372,14 +392,14 @@ struct Renderer::Impl {
             }
             SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
         }
-        if (c.scaled.size() >= kScaledCopies) {
-            auto oldest = std::min_element(c.scaled.begin(), c.scaled.end(),
+        if (copies.size() >= kScaledCopies) {
+            auto oldest = std::min_element(copies.begin(), copies.end(),
                                            [](const auto& a, const auto& b) { return a.lastUsed < b.lastUsed; });
             CachedTexture::releaseOne(*oldest);
-            c.scaled.erase(oldest);
+            copies.erase(oldest);
         }
-        c.scaled.push_back({source, w, h, kept, device, frame});
-        return &c.scaled.back();
+        copies.push_back({source, w, h, kept, device, frame});
+        return &copies.back();
     }
 
     // A 1:1 copy onto our own surface, as the software renderer makes it from a texture of
@@ -473,14 +493,18 @@ struct Renderer::Impl {
     // so the colour it is drawn in is the colour that shows.
     SDL_Texture* silhouetteTexture(const std::shared_ptr<Texture>& tex, CachedTexture& c) {
         if (c.silhouette && c.silhouetteVersion == c.version) return c.silhouette;
-        if (c.silhouette) SDL_DestroyTexture(c.silhouette);
-        c.silhouette = nullptr;
+        c.releaseSilhouette();
         std::vector<uint8_t> white(tex->pixels.begin(), tex->pixels.begin() + ptrdiff_t(tex->width) * tex->height * 4);
         for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
         SDL_Surface* upload = uploadSurface(white.data(), tex->width, tex->height, c.width, c.height);
         if (!upload) return nullptr;
         c.silhouette = SDL_CreateTextureFromSurface(target, upload);
-        SDL_FreeSurface(upload);
+        if (c.silhouette && scaledCopies && surface && c.width == tex->width && c.height == tex->height) {
+            c.silhouettePixels = upload;
+            c.silhouetteSource = Texture(tex->width, tex->height, std::move(white));
+        } else {
+            SDL_FreeSurface(upload);
+        }
         if (!c.silhouette) return nullptr;
         SDL_SetTextureBlendMode(c.silhouette, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.silhouette, SDL_ScaleModeLinear);
@@ -605,6 +629,20 @@ struct Renderer::Impl {
             if (px.x <= 0 && px.y <= 0 && px.x + px.w >= width && px.y + px.h >= height) clearPending = false;
         }
         clearNow();
+        if (surface && !hole && c.a == 255 && cut.x == std::floor(cut.x) && cut.y == std::floor(cut.y) &&
+            cut.w == std::floor(cut.w) && cut.h == std::floor(cut.h)) {
+            // Whole pixels of opaque colour: what SDL's fill does, in bands.
+            SDL_RenderFlush(target);
+            const SDL_Rect px{int(cut.x), int(cut.y), int(cut.w), int(cut.h)};
+            const Uint32 colour = SDL_MapRGBA(surface->format, c.r, c.g, c.b, 255);
+            // The surface keeps whatever clip SDL set last; the part is clipped already.
+            SDL_SetClipRect(surface, nullptr);
+            rows().run(px.h, int64_t(px.w) * px.h, [&](int y0, int y1) {
+                SDL_Rect band{px.x, px.y + y0, px.w, y1 - y0};
+                SDL_FillRect(surface, &band, colour);
+            });
+            return;
+        }
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
@@ -678,7 +716,7 @@ struct Renderer::Impl {
             const CachedTexture& e = *paint.entry;
             if (pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && pw <= width && ph <= height &&
                 e.width == e.srcWidth && e.height == e.srcHeight) {
-                if (auto* part = scaledCopy(*paint.picture, *paint.entry, isrc, pw, ph)) {
+                if (auto* part = scaledCopy(*paint.picture, *paint.entry, isrc, pw, ph, paint.silhouette)) {
                     texture = part->texture;
                     pixels = part->pixels;
                     isrc = {0, 0, pw, ph};
@@ -753,6 +791,11 @@ struct Renderer::Impl {
         if (lazy) {
             p.entry = cached;
             p.picture = tex.get();
+        } else if (silhouette && cached->silhouettePixels) {
+            p.entry = cached;
+            p.picture = &cached->silhouetteSource;
+            p.pixels = cached->silhouettePixels;
+            p.silhouette = true;
         }
         float kx = float(cached->width) / float(cached->srcWidth), ky = float(cached->height) / float(cached->srcHeight);
         p.texture = device;
