@@ -114,6 +114,7 @@ struct Renderer::Impl {
         // picture and as a surface, and its scaled copies, so outlines are scaled once too.
         Texture silhouetteSource;
         SDL_Surface* silhouettePixels = nullptr;
+        uint64_t silhouettePixelsVersion = 0;
         std::vector<Scaled> silhouetteScaled;
         static void releaseOne(Scaled& s) {
             if (s.texture) SDL_DestroyTexture(s.texture);
@@ -127,10 +128,8 @@ struct Renderer::Impl {
             for (Scaled& s : silhouetteScaled) releaseOne(s);
             silhouetteScaled.clear();
         }
-        void releaseSilhouette() {
-            if (silhouette) SDL_DestroyTexture(silhouette);
+        void releaseSilhouettePixels() {
             if (silhouettePixels) SDL_FreeSurface(silhouettePixels);
-            silhouette = nullptr;
             silhouettePixels = nullptr;
             silhouetteSource = Texture();
             for (Scaled& s : silhouetteScaled) releaseOne(s);
@@ -138,8 +137,9 @@ struct Renderer::Impl {
         }
         void release() {
             if (texture) SDL_DestroyTexture(texture);
-            texture = nullptr;
-            releaseSilhouette();
+            if (silhouette) SDL_DestroyTexture(silhouette);
+            texture = silhouette = nullptr;
+            releaseSilhouettePixels();
             releaseScaled();
         }
     };
@@ -151,6 +151,7 @@ struct Renderer::Impl {
     bool scaledCopies = false;
 
     // A picture is drawn in one of these ways: a texture (part of it), plain colour, or nothing.
+    struct CachedText;
     struct Paint {
         SDL_Texture* texture = nullptr;  // null with `entry` set: the picture is made on demand
         // Source rectangle in texture pixels, rows from the top.
@@ -164,6 +165,8 @@ struct Renderer::Impl {
         CachedTexture* entry = nullptr;
         const Texture* picture = nullptr;
         bool silhouette = false;
+        // A text run (its texture made on demand on our own surface).
+        CachedText* text = nullptr;
         // The texture's pixels in memory, when kept (software targets).
         SDL_Surface* pixels = nullptr;
     };
@@ -489,22 +492,50 @@ struct Renderer::Impl {
         return upload;
     }
 
+    // The silhouette's pixels kept in memory for our own surface (made once per version).
+    bool silhouetteOf(const Texture& tex, CachedTexture& c) {
+        if (c.silhouettePixels && c.silhouettePixelsVersion == c.version) return true;
+        c.releaseSilhouettePixels();
+        std::vector<uint8_t> white(tex.pixels.begin(), tex.pixels.begin() + ptrdiff_t(tex.width) * tex.height * 4);
+        for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+        c.silhouettePixels = uploadSurface(white.data(), tex.width, tex.height, tex.width, tex.height);
+        if (!c.silhouettePixels) return false;
+        c.silhouetteSource = Texture(tex.width, tex.height, std::move(white));
+        c.silhouettePixelsVersion = c.version;
+        return true;
+    }
+
+    // The device texture of a paint, made now if it was left for later. Null when it cannot be.
+    SDL_Texture* textureOf(const Paint& p) {
+        if (p.texture) return p.texture;
+        if (p.text) {
+            if (!p.text->texture && p.text->pixels) {
+                p.text->texture = SDL_CreateTextureFromSurface(target, p.text->pixels);
+                if (p.text->texture) SDL_SetTextureBlendMode(p.text->texture, SDL_BLENDMODE_BLEND);
+            }
+            return p.text->texture;
+        }
+        if (!p.entry) return nullptr;
+        if (p.silhouette) {
+            std::shared_ptr<Texture> owner = p.entry->owner.lock();
+            return owner ? silhouetteTexture(owner, *p.entry) : nullptr;
+        }
+        CachedTexture* entry = nullptr;
+        return fullTexture(*p.picture, *p.entry, &entry);
+    }
+
     // The silhouette of a picture drawn as a device texture: white with the picture's alpha,
     // so the colour it is drawn in is the colour that shows.
     SDL_Texture* silhouetteTexture(const std::shared_ptr<Texture>& tex, CachedTexture& c) {
         if (c.silhouette && c.silhouetteVersion == c.version) return c.silhouette;
-        c.releaseSilhouette();
+        if (c.silhouette) SDL_DestroyTexture(c.silhouette);
+        c.silhouette = nullptr;
         std::vector<uint8_t> white(tex->pixels.begin(), tex->pixels.begin() + ptrdiff_t(tex->width) * tex->height * 4);
         for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
         SDL_Surface* upload = uploadSurface(white.data(), tex->width, tex->height, c.width, c.height);
         if (!upload) return nullptr;
         c.silhouette = SDL_CreateTextureFromSurface(target, upload);
-        if (c.silhouette && scaledCopies && surface && c.width == tex->width && c.height == tex->height) {
-            c.silhouettePixels = upload;
-            c.silhouetteSource = Texture(tex->width, tex->height, std::move(white));
-        } else {
-            SDL_FreeSurface(upload);
-        }
+        SDL_FreeSurface(upload);
         if (!c.silhouette) return nullptr;
         SDL_SetTextureBlendMode(c.silhouette, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(c.silhouette, SDL_ScaleModeLinear);
@@ -577,17 +608,16 @@ struct Renderer::Impl {
             SDL_FPoint br = toSdl(m.apply({r.x + r.width, r.y}));
             SDL_FRect dst{tl.x, tl.y, br.x - tl.x, br.y - tl.y};
             if (dst.w <= 0 || dst.h <= 0) return;
-            if (!paint.texture && !paint.entry) {
+            if (!paint.texture && !paint.entry && !paint.text) {
                 drawFill(dst, c);
                 return;
             }
             drawTexture(dst, paint, c);
             return;
         }
-        if (paint.entry && !paint.texture) {
+        if ((paint.entry || paint.text) && !paint.texture) {
             Paint whole = paint;
-            CachedTexture* entry = nullptr;
-            whole.texture = fullTexture(*paint.picture, *paint.entry, &entry);
+            whole.texture = textureOf(paint);
             if (!whole.texture) return;
             drawGeometry(m, r, whole, c);
             return;
@@ -726,11 +756,7 @@ struct Renderer::Impl {
         const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (surface && pixels && copyDirect(pixels, isrc, fdst, c, mode)) return;
         clearNow();
-        if (!texture) {
-            CachedTexture* entry = nullptr;
-            texture = fullTexture(*paint.picture, *paint.entry, &entry);
-            if (!texture) return;
-        }
+        if (!texture && !(texture = textureOf(paint))) return;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_SetTextureBlendMode(texture, mode);
@@ -784,18 +810,21 @@ struct Renderer::Impl {
     // silhouette when asked, for an outline.
     bool texturePaint(const std::shared_ptr<Texture>& tex, Rect region, Color color, Paint& p, bool silhouette) {
         CachedTexture* cached = nullptr;
-        const bool lazy = scaledCopies && !silhouette;
+        // Software targets make device textures only when a paint cannot be drawn from memory.
+        const bool lazy = scaledCopies && (!silhouette || surface);
         SDL_Texture* device = deviceTexture(tex, &cached, lazy);
         if (device && silhouette) device = silhouetteTexture(tex, *cached);
         if (!device && !(lazy && cached)) return false;
-        if (lazy) {
-            p.entry = cached;
-            p.picture = tex.get();
-        } else if (silhouette && cached->silhouettePixels) {
+        if (lazy && silhouette) {
+            if (!silhouetteOf(*tex, *cached)) return false;
+            device = nullptr;
             p.entry = cached;
             p.picture = &cached->silhouetteSource;
             p.pixels = cached->silhouettePixels;
             p.silhouette = true;
+        } else if (lazy) {
+            p.entry = cached;
+            p.picture = tex.get();
         }
         float kx = float(cached->width) / float(cached->srcWidth), ky = float(cached->height) / float(cached->srcHeight);
         p.texture = device;
@@ -931,7 +960,7 @@ struct Renderer::Impl {
         auto it = texts.find(key);
         if (it != texts.end()) {
             it->second.lastUsed = frame;
-            return it->second.texture ? &it->second : nullptr;
+            return it->second.texture || it->second.pixels ? &it->second : nullptr;
         }
         CachedText run;
         run.lastUsed = frame;
@@ -949,13 +978,17 @@ struct Renderer::Impl {
             }
             if (s) {
                 if (s->w <= maxTextureWidth && s->h <= maxTextureHeight) {
-                    run.texture = SDL_CreateTextureFromSurface(target, s);
+                    // Our own surface blends the run from memory: its texture is made only if
+                    // it is ever drawn scaled or turned.
+                    if (!surface) {
+                        run.texture = SDL_CreateTextureFromSurface(target, s);
+                        if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
+                    }
                     run.width = s->w;
                     run.height = s->h;
                     run.ink = inkBounds(s);
-                    if (run.texture) SDL_SetTextureBlendMode(run.texture, SDL_BLENDMODE_BLEND);
                 }
-                if (run.texture && surface)
+                if (surface && run.width > 0)
                     run.pixels = s;
                 else
                     SDL_FreeSurface(s);
@@ -964,7 +997,7 @@ struct Renderer::Impl {
             }
         }
         auto& stored = texts[key] = run;
-        return stored.texture ? &stored : nullptr;
+        return stored.texture || stored.pixels ? &stored : nullptr;
     }
 
     // The smallest rectangle holding every texel of a 32-bit surface that is not fully transparent.
@@ -1032,6 +1065,7 @@ struct Renderer::Impl {
                 Paint p;
                 p.texture = run->texture;
                 p.pixels = run->pixels;
+                p.text = run;
                 p.textureWidth = run->width;
                 p.textureHeight = run->height;
                 p.ink = run->ink;
