@@ -6,15 +6,9 @@
 
 namespace cb {
 
-namespace {
-
-int bandStart(int rows, unsigned bands, unsigned index) { return int(int64_t(rows) * index / bands); }
-
-}  // namespace
-
-ParallelRows::ParallelRows(unsigned bands) {
-    bands_ = std::clamp(bands ? bands : usableCores(), 1u, kMaxBands);
-    for (unsigned i = 1; i < bands_; ++i) threads_.emplace_back([this, i] { helper(i); });
+ParallelRows::ParallelRows(unsigned threads) {
+    threads_ = std::clamp(threads ? threads : usableCores(), 1u, kMaxThreads);
+    for (unsigned i = 1; i < threads_; ++i) helpers_.emplace_back([this] { helper(); });
 }
 
 ParallelRows::~ParallelRows() {
@@ -23,42 +17,63 @@ ParallelRows::~ParallelRows() {
         stop_ = true;
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : helpers_) t.join();
 }
 
-void ParallelRows::run(int rows, int64_t pixels, const std::function<void(int, int)>& job) {
+bool ParallelRows::doBand(Job& job) {
+    const int band = job.next.fetch_add(1);
+    if (band >= job.bands) return false;
+    const int y0 = int(int64_t(job.rows) * band / job.bands), y1 = int(int64_t(job.rows) * (band + 1) / job.bands);
+    (*job.work)(y0, y1);
+    if (job.left.fetch_sub(1) == 1) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_.notify_all();
+    }
+    return true;
+}
+
+void ParallelRows::run(int rows, int64_t pixels, const std::function<void(int, int)>& work) {
     if (rows <= 0) return;
-    if (bands_ == 1 || pixels < kMinPixels || rows < int(bands_)) {
-        job(0, rows);
+    if (threads_ == 1 || pixels < kMinPixels || rows < 2) {
+        work(0, rows);
         return;
     }
+    Job job;
+    job.work = &work;
+    job.rows = rows;
+    job.bands = std::min(rows, int(threads_ * kBandsPerThread));
+    job.left = job.bands;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         job_ = &job;
-        rows_ = rows;
-        pending_ = bands_ - 1;
         ++generation_;
     }
     wake_.notify_all();
-    job(0, bandStart(rows, bands_, 1));
+    // Bands go to whoever is free first, this thread too: a helper the system has not run yet
+    // leaves its share to us instead of holding the frame up.
+    while (doBand(job)) {
+    }
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return pending_ == 0; });
+    done_.wait(lock, [&] { return job.left.load() == 0; });
     job_ = nullptr;
+    // Helpers still inside doBand for this job found no band; wait until they have let go of it.
+    idle_.wait(lock, [&] { return using_ == 0; });
 }
 
-void ParallelRows::helper(unsigned index) {
+void ParallelRows::helper() {
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+        wake_.wait(lock, [&] { return stop_ || (generation_ != seen && job_); });
         if (stop_) return;
         seen = generation_;
-        const auto* job = job_;
-        const int rows = rows_;
+        Job* job = job_;
+        ++using_;
         lock.unlock();
-        (*job)(bandStart(rows, bands_, index), bandStart(rows, bands_, index + 1));
+        while (doBand(*job)) {
+        }
         lock.lock();
-        if (--pending_ == 0) done_.notify_one();
+        if (--using_ == 0) idle_.notify_all();
     }
 }
 

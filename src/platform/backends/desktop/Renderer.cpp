@@ -4,15 +4,20 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
 #include "platform/backends/desktop/ParallelRows.h"
 #include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
+#include <chrono>
+#include <typeinfo>
+#include <cstdio>
 #include "platform/text/BidiText.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -129,7 +134,7 @@ struct Renderer::Impl {
             silhouetteScaled.clear();
         }
         void releaseSilhouettePixels() {
-            if (silhouettePixels) SDL_FreeSurface(silhouettePixels);
+            if (silhouettePixels) SDL_FreeSurface(silhouettePixels);  // before the pixels it borrows
             silhouettePixels = nullptr;
             silhouetteSource = Texture();
             for (Scaled& s : silhouetteScaled) releaseOne(s);
@@ -270,11 +275,20 @@ struct Renderer::Impl {
         return makeDeviceTexture(tex, it, out);
     }
 
-    static bool isOpaque(const Texture& tex) {
+    bool isOpaque(const Texture& tex) {
+        const size_t n = tex.pixels.size() / 4;
+        if (!surface) return opaqueRun(tex.pixels.data(), n);
+        // Rows of a large picture in bands.
+        std::atomic<bool> opaque{true};
+        const size_t row = size_t(tex.width);
+        rows().run(tex.height, int64_t(n), [&](int y0, int y1) {
+            if (!opaqueRun(tex.pixels.data() + size_t(y0) * row * 4, size_t(y1 - y0) * row)) opaque = false;
+        });
+        return opaque;
+    }
+    static bool opaqueRun(const uint8_t* p, size_t n) {
         // Blocks of pixels at a time: the AND of their words, whose alpha byte is 255 only
         // when every pixel's is.
-        const size_t n = tex.pixels.size() / 4;
-        const uint8_t* p = tex.pixels.data();
         constexpr size_t kBlock = 4096;
         for (size_t at = 0; at < n; at += kBlock) {
             uint32_t all = 0xFFFFFFFFu;
@@ -496,11 +510,22 @@ struct Renderer::Impl {
     bool silhouetteOf(const Texture& tex, CachedTexture& c) {
         if (c.silhouettePixels && c.silhouettePixelsVersion == c.version) return true;
         c.releaseSilhouettePixels();
-        std::vector<uint8_t> white(tex.pixels.begin(), tex.pixels.begin() + ptrdiff_t(tex.width) * tex.height * 4);
-        for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
-        c.silhouettePixels = uploadSurface(white.data(), tex.width, tex.height, tex.width, tex.height);
-        if (!c.silhouettePixels) return false;
+        if (pictureFormat != SDL_PIXELFORMAT_ARGB8888) return false;
+        // White with the picture's alpha: the same bytes in RGBA and in ARGB order, so one buffer
+        // is both the picture scaled copies are made from and the surface drawn from.
+        const size_t n = size_t(tex.width) * size_t(tex.height);
+        std::vector<uint8_t> white(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            white[i * 4] = white[i * 4 + 1] = white[i * 4 + 2] = 255;
+            white[i * 4 + 3] = tex.pixels[i * 4 + 3];
+        }
         c.silhouetteSource = Texture(tex.width, tex.height, std::move(white));
+        c.silhouettePixels = SDL_CreateRGBSurfaceWithFormatFrom(c.silhouetteSource.pixels.data(), tex.width, tex.height,
+                                                                32, tex.width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (!c.silhouettePixels) {
+            c.silhouetteSource = Texture();
+            return false;
+        }
         c.silhouettePixelsVersion = c.version;
         return true;
     }
@@ -1159,6 +1184,41 @@ struct Renderer::Impl {
         return lo;
     }
 
+    // The fonts of the scene's hidden labels, asked to be prepared ahead: a lesson's labels are
+    // in the scene, hidden, long before the lesson is opened (shown ones are drawn now, on this
+    // thread, and need no help). Looked at
+    // again when the scene or the scale changes, and now and then for labels made since.
+    const Scene* warmedScene = nullptr;
+    float warmedScale = 0;
+    uint64_t nextWarm = 0;
+    static constexpr uint64_t kWarmEvery = 120;
+    void warmFonts(const Scene& scene) {
+        const float k = Canvas::scaleFactor();
+        if (&scene == warmedScene && k == warmedScale && frame < nextWarm) return;
+        warmedScene = &scene;
+        warmedScale = k;
+        nextWarm = frame + kWarmEvery;
+        FontLibrary& fonts = FontLibrary::instance();
+        scene.visit([&](Element& e) {
+            if (e.activeInHierarchy()) return true;
+            for (const auto& c : e.components()) {
+                auto* t = dynamic_cast<const Text*>(c.get());
+                if (!t || !c->alive()) continue;
+                const std::string face = fontFace(t->font);
+                const TextStyle style = toTextStyle(t->fontStyle);
+                if (!t->resizeTextForBestFit) {
+                    fonts.warm(face, pixelSize(t->fontSize), style);
+                    continue;
+                }
+                // Best fit tries the largest size first, then the smallest.
+                const int lo = std::max(1, t->resizeTextMinSize);
+                fonts.warm(face, pixelSize(std::max(lo, t->resizeTextMaxSize)), style);
+                fonts.warm(face, pixelSize(lo), style);
+            }
+            return true;
+        });
+    }
+
     // A label's font: a font file when it names one that exists, else the default face.
     std::string fontFace(const std::string& font) {
         if (font.empty()) return "";
@@ -1229,6 +1289,13 @@ struct Renderer::Impl {
     }
 
     void drawGraphic(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
+        static bool prof = getenv("CB_PROF");
+        auto t0 = std::chrono::steady_clock::now();
+        drawGraphic2(g,e,m,color,main);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (prof && ms > 0.1) fprintf(stderr, "PROF %s %s %.3f\n", e.name.c_str(), typeid(g).name(), ms);
+    }
+    void drawGraphic2(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
         if (auto* img = dynamic_cast<const Image*>(&g))
             drawImage(*img, e, m, color, !main);
         else if (auto* raw = dynamic_cast<const RawImage*>(&g))
@@ -1257,6 +1324,7 @@ struct Renderer::Impl {
         if (!surface) clearNow();
         float f = Canvas::scaleFactor();
         Affine2 canvas = Affine2::scale({f, f});
+        warmFonts(scene);
         for (Element* root : scene.roots()) drawElement(*root, canvas);
         clearNow();
         clipping = false;

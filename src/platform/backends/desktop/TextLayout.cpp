@@ -7,6 +7,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 #include <filesystem>
 #include <map>
 #include <set>
@@ -127,8 +136,83 @@ std::string stripRichText(const std::string& text) {
     return out;
 }
 
+using FontKey = std::tuple<std::string, int, int>;  // face file, pixel size, style
+
+// Opens a font of the key; the caller holds the lock under which FreeType faces are opened
+// and closed (FreeType allows no two at once on one library).
+TTF_Font* openFont(const FontKey& key) {
+    const auto& [regular, pixelSize, style] = key;
+    std::string styled = styledFace(regular, TextStyle(style));
+    TTF_Font* f = TTF_OpenFont(styled.empty() ? regular.c_str() : styled.c_str(), pixelSize);
+    if (f && styled.empty()) {
+        // No separate face: let SDL_ttf embolden or slant the regular one.
+        TTF_SetFontStyle(f, (style & 1 ? TTF_STYLE_BOLD : 0) | (style & 2 ? TTF_STYLE_ITALIC : 0));
+    }
+    return f;
+}
+
+// Fonts opened ahead on a thread of their own. A font object is used by one thread at a time:
+// the warmer's until it is handed over in `done`, the main thread's after.
+struct FontWarmer {
+    std::mutex mutex;  // guards all below, and every FreeType face opened or closed
+    std::condition_variable wake;
+    std::deque<FontKey> queue;
+    std::set<FontKey> asked;
+    std::optional<FontKey> busy;
+    bool unwanted = false;  // the main thread opened the busy one itself
+    std::map<FontKey, TTF_Font*> done;
+    std::thread thread;
+    bool stop = false;
+    int count = 0;
+
+    void run() {
+#if defined(__linux__)
+        // Only spare processor time: a frame being drawn comes first.
+        sched_param none{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+#endif
+        // The glyphs of plain Latin text: what most labels are drawn with.
+        std::string latin;
+        for (char c = 32; c < 127; ++c) latin += c;
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !queue.empty(); });
+            if (stop) return;
+            FontKey key = queue.front();
+            queue.pop_front();
+            busy = key;
+            TTF_Font* f = openFont(key);
+            lock.unlock();
+            if (f) SDL_FreeSurface(TTF_RenderUTF8_Blended(f, latin.c_str(), SDL_Color{255, 255, 255, 255}));
+            lock.lock();
+            busy.reset();
+            if (f && unwanted)
+                TTF_CloseFont(f);
+            else if (f)
+                done[key] = f;  // a font that cannot be opened is left to font(), which says so
+            unwanted = false;
+        }
+    }
+    // Stops the thread and closes what it prepared; it may be started again.
+    void shutDown() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) thread.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& [key, f] : done) TTF_CloseFont(f);
+        done.clear();
+        queue.clear();
+        asked.clear();
+        stop = false;
+    }
+};
+
 struct FontLibrary::Impl {
-    std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts;
+    std::map<FontKey, TTF_Font*> fonts;
+    FontWarmer warmer;
     std::set<std::string> reported;
     std::unordered_map<LayoutKey, TextBlock, LayoutKeyHash> layouts;
     std::unordered_map<std::string, float> widths;  // "size/style/text" -> width
@@ -147,6 +231,8 @@ FontLibrary::FontLibrary() : impl_(std::make_unique<Impl>()), path_(COURSEBOOK_D
 }
 
 FontLibrary::~FontLibrary() {
+    impl_->warmer.shutDown();
+    std::lock_guard<std::mutex> lock(impl_->warmer.mutex);
     for (auto& [key, f] : impl_->fonts)
         if (f) TTF_CloseFont(f);
     // FcInit's configuration is ours to finish: it holds blocks nothing else frees.
@@ -155,8 +241,12 @@ FontLibrary::~FontLibrary() {
 
 void FontLibrary::setDefaultFace(std::string path) {
     if (path == path_) return;
-    for (auto& [key, f] : impl_->fonts)
-        if (f) TTF_CloseFont(f);
+    impl_->warmer.shutDown();
+    {
+        std::lock_guard<std::mutex> lock(impl_->warmer.mutex);
+        for (auto& [key, f] : impl_->fonts)
+            if (f) TTF_CloseFont(f);
+    }
     impl_->fonts.clear();
     impl_->layouts.clear();
     impl_->widths.clear();
@@ -170,17 +260,38 @@ void* FontLibrary::font(const std::string& face, int pixelSize, TextStyle style)
     auto key = std::make_tuple(regular, pixelSize, int(style));
     auto it = impl_->fonts.find(key);
     if (it != impl_->fonts.end()) return it->second;
-    std::string styled = styledFace(regular, style);
-    TTF_Font* f = TTF_OpenFont(styled.empty() ? regular.c_str() : styled.c_str(), pixelSize);
-    if (!f) {
-        if (impl_->reported.insert(regular).second)
-            Log::debug("Fonts: cannot open " + regular + ": " + TTF_GetError() + "; its texts are not drawn");
-    } else if (styled.empty()) {
-        // No separate face: let SDL_ttf embolden or slant the regular one.
-        TTF_SetFontStyle(f, (int(style) & 1 ? TTF_STYLE_BOLD : 0) | (int(style) & 2 ? TTF_STYLE_ITALIC : 0));
+    TTF_Font* f = nullptr;
+    {
+        FontWarmer& w = impl_->warmer;
+        std::lock_guard<std::mutex> lock(w.mutex);
+        if (auto d = w.done.find(key); d != w.done.end()) {
+            f = d->second;
+            w.done.erase(d);
+        } else {
+            // Not waited for when it is being prepared right now: the frame needs it now, and
+            // the spare copy is closed when it is ready.
+            w.queue.erase(std::remove(w.queue.begin(), w.queue.end(), key), w.queue.end());
+            if (w.busy && *w.busy == key) w.unwanted = true;
+            f = openFont(key);
+        }
     }
+    if (!f && impl_->reported.insert(regular).second)
+        Log::debug("Fonts: cannot open " + regular + ": " + TTF_GetError() + "; its texts are not drawn");
     impl_->fonts[key] = f;
     return f;
+}
+
+void FontLibrary::warm(const std::string& face, int pixelSize, TextStyle style) {
+    pixelSize = std::max(1, pixelSize);
+    FontKey key{face.empty() ? path_ : face, pixelSize, int(style)};
+    if (impl_->fonts.count(key)) return;
+    FontWarmer& w = impl_->warmer;
+    std::lock_guard<std::mutex> lock(w.mutex);
+    if (w.count >= kMaxWarmed || !w.asked.insert(key).second) return;
+    ++w.count;
+    w.queue.push_back(std::move(key));
+    if (!w.thread.joinable()) w.thread = std::thread([&w] { w.run(); });
+    w.wake.notify_one();
 }
 
 float FontLibrary::measure(const std::string& line, const std::string& face, int pixelSize, TextStyle style) {

@@ -61,6 +61,13 @@ public:
     // kept; null when it cannot be opened (logged once). The pointer is a TTF_Font*.
     void* font(const std::string& face, int pixelSize, TextStyle style);
 
+    // Asks for the font at this size and style to be opened, with the glyphs of plain Latin
+    // text loaded, on a thread of the library's own, so that the first frame that draws at that
+    // size does not wait for it. A later font() of it takes the prepared one. Only so many are
+    // prepared in the library's life; asking again for one that is open costs nothing.
+    void warm(const std::string& face, int pixelSize, TextStyle style);
+    static constexpr int kMaxWarmed = 64;
+
     // Breaks text into lines (at "\n", and at spaces when wrapWidth > 0; a word wider than the
     // box is broken between characters) and aligns them in a box of boxWidth x boxHeight text
     // pixels: hAlign and vAlign are 0 (left/top), 1 (centre) or 2 (right/bottom). Lines outside
