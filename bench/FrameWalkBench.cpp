@@ -93,6 +93,7 @@ struct Walk {
             worstCpuWhat = what;
         }
         if (cpu > kBudgetMs / 4) ++cpuOverQuarter;
+        if (getenv("CB_PROF")) fprintf(stderr, "FRAME %s %.3f %.3f\n", what.c_str(), ms, cpu);
     }
     void frames(int n) {
         for (int i = 0; i < n && error.empty(); ++i, ++sincePress) frame(sincePress < kDrawnAfterPress);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -485,6 +486,33 @@ TEST(TextLayoutTest, TabsAreFourSpacesAndControlCharactersAreLeftOut) {
     for (size_t i = 2; i < lines.size(); ++i) joined += lines[i];
     EXPECT_EQ(joined, "abcdefghijklmnopqrstuvwxyz");
     EXPECT_FLOAT_EQ(wrapped.lines[1].y, wrapped.lineHeight);
+}
+
+// Fonts asked for ahead are handed over whether their thread is done with them, busy with
+// them or has not come to them yet, and measure as a font opened there and then does.
+TEST(TextLayoutTest, FontsPreparedAheadMeasureAsFontsOpenedNow) {
+    FontLibrary& fonts = FontLibrary::instance();
+    const std::string line = "Hello, World! 123 - (quick) brown fox";
+    for (int size = 61; size <= 76; ++size)
+        for (TextStyle style : {TextStyle::Normal, TextStyle::Bold}) fonts.warm("", size, style);
+    for (int size = 76; size >= 61; --size) {
+        for (TextStyle style : {TextStyle::Normal, TextStyle::Bold}) {
+            std::string file = fonts.defaultFace();
+            if (style == TextStyle::Bold) {
+                std::string bold = file.substr(0, file.size() - 4) + "-Bold.ttf";
+                if (std::filesystem::exists(bold)) file = bold;
+            }
+            TTF_Font* own = TTF_OpenFont(file.c_str(), size);
+            ASSERT_TRUE(own) << TTF_GetError();
+            if (file == fonts.defaultFace() && style == TextStyle::Bold) TTF_SetFontStyle(own, TTF_STYLE_BOLD);
+            int w = 0, h = 0;
+            TTF_SizeUTF8(own, line.c_str(), &w, &h);
+            TTF_CloseFont(own);
+            ASSERT_TRUE(fonts.font("", size, style));
+            EXPECT_EQ(fonts.measure(line, "", size, style), float(w)) << size << " px, style " << int(style);
+            EXPECT_EQ(fonts.font("", size, style), fonts.font("", size, style)) << "opened once";
+        }
+    }
 }
 
 TEST(RichTextTest, KnownTagsAreTakenOutOthersStay) {
