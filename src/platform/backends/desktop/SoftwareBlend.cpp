@@ -352,6 +352,7 @@ void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int 
         from.y + from.h > src->h)
         return;
     if (w <= 0 || h <= 0 || w > 0xFFFF || h > 0xFFFF || from.w > 0xFFFF || from.h > 0xFFFF) return;
+    if (dstPitch < w * 4) return;
     y0 = std::max(y0, 0);
     y1 = std::min(y1, h);
     if (y0 >= y1) return;
@@ -369,23 +370,32 @@ void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int 
         const uint32_t pair = uint32_t(kOne - t.frac) | (uint32_t(t.frac) << 16);
         std::fill_n(weights.begin() + ptrdiff_t(x) * 4, 4, pair);
     }
-    // The mixed row has one pixel more than the source, so a pair may start at the last pixel
-    // of a 1-pixel-wide source (its second pixel weighs nothing).
-    std::vector<uint16_t> mixed((size_t(srcW) + 1) * 4, 0);
 #if defined(__SSE2__)
     // Drawn at less than two thirds of its width, a picture's pairs are mixed where they are
     // read (no slower there; the source then has two pixels at least, so no tap reaches past it).
     const bool fromSource = 2 * srcW > 3 * w;
+#else
+    const bool fromSource = false;
 #endif
+    // The mixed row has one pixel more than the source, so a pair may start at the last pixel
+    // of a 1-pixel-wide source (its second pixel weighs nothing).
+    std::vector<uint16_t> mixed(fromSource ? 0 : (size_t(srcW) + 1) * 4, 0);
 #if defined(CB_STRETCH_AVX2)
     const bool avx2 = hasAvx2() && avx2Allowed.load(std::memory_order_relaxed);
 #endif
     for (int y = y0; y < y1; ++y) {
-        const Tap t = tapOf(down, srcH, h, y);
-        const bool pad = y < down.leftPad || y > h - 1 - down.rightPad;
-        const int top = pad && t.frac == kOne ? t.index + 1 : t.index;
-        const int bottom = pad ? top : t.index + 1;
-        const int f = pad ? 0 : t.frac;
+        // The two source rows and the weight of the lower one; a padding row takes one row whole.
+        int top = 0, bottom = 0, f = 0;
+        if (y < down.leftPad) {
+            top = bottom = 0;
+        } else if (y > h - 1 - down.rightPad) {
+            top = bottom = srcH - 1;
+        } else {
+            const Tap t = tapOf(down, srcH, h, y);
+            top = t.index;
+            bottom = std::min(t.index + 1, srcH - 1);
+            f = t.frac;
+        }
         const uint8_t* rowTop = origin + size_t(top) * size_t(src->pitch);
         const uint8_t* rowBottom = origin + size_t(bottom) * size_t(src->pitch);
         uint8_t* out = dst + size_t(y) * size_t(dstPitch);

@@ -28,8 +28,8 @@ void swapRedAndBlue(SDL_Surface* s);
 // y0..y1-1 (dst points at row 0 of a w x h buffer with dstPitch bytes a row), so the rows may be
 // split between threads and any split gives the same bytes. With swapRedAndBlue the first and
 // third byte of every pixel change places on the way (RGBA32 in, ARGB8888 out). Nothing is
-// written when `from` is empty or not inside src, w or h is not positive, or a size exceeds
-// 65535 (where SDL refuses too); rows outside 0..h-1 are left out.
+// written when `from` is empty or not inside src, w or h is not positive, dstPitch is less
+// than w * 4, or a size exceeds 65535 (where SDL refuses too); rows outside 0..h-1 are left out.
 void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int dstPitch, int w, int h, int y0,
                        int y1, bool swapRedAndBlue);
 // The stretch uses AVX2 where the processor has it; false keeps it to SSE2 (the same bytes),
