@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -213,6 +214,42 @@ TEST(SoftwareBlendTest, StretchedRowsAreSdlsLinearStretch) {
         SDL_FreeSurface(src);
         SDL_FreeSurface(sdls);
     }
+}
+
+// Parts outside the picture, empty or oversized sizes, a pitch shorter than a row and bands
+// outside the rows write nothing; a band reaching past both ends is the whole picture.
+TEST(SoftwareBlendTest, StretchWritesNothingWhereThereIsNothingToStretch) {
+    std::mt19937 rng(9);
+    SDL_Surface* src = noise(10, 8, SDL_PIXELFORMAT_RGBA32, rng);
+    struct Refused {
+        const char* what;
+        SDL_Rect from;
+        int w, h, pitch, y0, y1;
+    };
+    const Refused refused[] = {
+        {"part past the right edge", {3, 0, 8, 8}, 5, 4, 20, 0, 4},
+        {"part above the picture", {0, -1, 10, 8}, 5, 4, 20, 0, 4},
+        {"empty part", {2, 2, 0, 3}, 5, 4, 20, 0, 4},
+        {"no width", {0, 0, 10, 8}, 0, 4, 20, 0, 4},
+        {"negative height", {0, 0, 10, 8}, 5, -4, 20, 0, 4},
+        {"wider than SDL stretches", {0, 0, 10, 8}, 65536, 1, 65536 * 4, 0, 1},
+        {"pitch shorter than a row", {0, 0, 10, 8}, 5, 4, 19, 0, 4},
+        {"band before the rows", {0, 0, 10, 8}, 5, 4, 20, -3, 0},
+        {"band after the rows", {0, 0, 10, 8}, 5, 4, 20, 4, 9},
+        {"empty band", {0, 0, 10, 8}, 5, 4, 20, 2, 2},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        std::vector<uint8_t> out(size_t(std::max(r.pitch, 20)) * size_t(std::max(r.h, 4)), 0xA5);
+        stretchLinearRows(src, r.from, out.data(), r.pitch, r.w, r.h, r.y0, r.y1, true);
+        EXPECT_EQ(std::count(out.begin(), out.end(), uint8_t(0xA5)), ptrdiff_t(out.size()));
+    }
+    std::vector<uint8_t> whole(5 * 4 * 4, 0), wide(5 * 4 * 4, 0);
+    stretchLinearRows(src, {1, 1, 9, 7}, whole.data(), 20, 5, 4, 0, 4, false);
+    stretchLinearRows(src, {1, 1, 9, 7}, wide.data(), 20, 5, 4, -3, 9, false);
+    EXPECT_EQ(wide, whole);
+    EXPECT_NE(std::count(whole.begin(), whole.end(), uint8_t(0)), ptrdiff_t(whole.size()));
+    SDL_FreeSurface(src);
 }
 
 }  // namespace
