@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace cb {
@@ -98,6 +100,156 @@ TEST(SoftwareBlendTest, GivesSdlsPixelsForPlainBlendingOfTextRuns) {
     SDL_FreeSurface(src);
     SDL_FreeSurface(mine);
     SDL_FreeSurface(sdls);
+}
+
+struct StretchCase {
+    int srcW, srcH;  // the whole source picture
+    SDL_Rect from;   // the part stretched
+    int w, h;        // the stretched size
+    int pitchExtra;  // bytes after each source row, odd ones included
+};
+
+std::string describe(const StretchCase& c) {
+    return std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " part " + std::to_string(c.from.x) + "," +
+           std::to_string(c.from.y) + " " + std::to_string(c.from.w) + "x" + std::to_string(c.from.h) + " -> " +
+           std::to_string(c.w) + "x" + std::to_string(c.h) + " pitch+" + std::to_string(c.pitchExtra);
+}
+
+std::vector<StretchCase> stretchCases() {
+    auto whole = [](int sw, int sh, int w, int h, int extra = 0) {
+        return StretchCase{sw, sh, {0, 0, sw, sh}, w, h, extra};
+    };
+    std::vector<StretchCase> cases = {
+        whole(1800, 450, 1584, 396),  // a wide picture drawn smaller at 1920 x 1080
+        whole(240, 240, 163, 163),
+        whole(640, 480, 720, 540, 3),
+        whole(4, 4, 1000, 3),
+        whole(1, 1, 1, 1),
+        whole(1, 1, 5, 7),
+        whole(7, 5, 1, 1),
+        whole(1, 9, 4, 1, 1),
+        whole(9, 1, 1, 4),
+        whole(2, 3, 3, 2),
+        whole(3, 1, 2, 3),
+        whole(2, 2, 1, 3, 5),
+        whole(3, 3, 2, 2),
+        whole(3, 2, 1, 2),
+        whole(3, 2, 3, 2),
+        whole(37, 11, 37, 11),
+        whole(100, 60, 50, 30),
+        whole(50, 30, 100, 60),
+        whole(640, 480, 17, 9),  // many source pixels to one
+        whole(1000, 3, 3, 1000),
+        {300, 200, {17, 9, 250, 170}, 199, 141, 7},
+        {64, 64, {63, 0, 1, 64}, 13, 5, 0},
+        {64, 64, {5, 63, 40, 1}, 33, 3, 2},
+        {20, 20, {3, 4, 2, 2}, 9, 11, 1},
+    };
+    std::mt19937 rng(20261224);
+    for (int i = 0; i < 24; ++i) {
+        const int sw = 1 + int(rng() % 300), sh = 1 + int(rng() % 200);
+        const int fw = 1 + int(rng() % unsigned(sw)), fh = 1 + int(rng() % unsigned(sh));
+        const int fx = int(rng() % unsigned(sw - fw + 1)), fy = int(rng() % unsigned(sh - fh + 1));
+        cases.push_back({sw, sh, {fx, fy, fw, fh}, 1 + int(rng() % 400), 1 + int(rng() % 250), int(rng() % 9)});
+    }
+    return cases;
+}
+
+// Each size pair stretched in one, two and three bands of rows, with and without the red and
+// blue swap, with AVX2 (where the processor has it) and with SSE2 alone, gives byte for byte
+// what SDL_SoftStretchLinear gives for the whole picture, and writes nothing beside its rows.
+TEST(SoftwareBlendTest, StretchedRowsAreSdlsLinearStretch) {
+    struct KeepAvx2 {
+        ~KeepAvx2() { allowStretchAvx2(true); }
+    } keep;
+    std::mt19937 rng(5);
+    constexpr uint8_t kUntouched = 0xA5;
+    for (const StretchCase& c : stretchCases()) {
+        SCOPED_TRACE(describe(c));
+        const int pitch = c.srcW * 4 + c.pitchExtra;
+        std::vector<uint8_t> pixels(size_t(pitch) * size_t(c.srcH));
+        for (uint8_t& b : pixels) b = uint8_t(rng());
+        SDL_Surface* src =
+            SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), c.srcW, c.srcH, 32, pitch, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(src && sdls);
+        SDL_Rect from = c.from;
+        ASSERT_EQ(SDL_SoftStretchLinear(src, &from, sdls, nullptr), 0) << SDL_GetError();
+
+        const int rowBytes = c.w * 4, dstPitch = rowBytes + 3;  // a pitch that is no multiple of 4
+        for (const bool swap : {false, true}) {
+            std::vector<uint8_t> want(size_t(rowBytes) * size_t(c.h));
+            for (int y = 0; y < c.h; ++y) {
+                const auto* row = static_cast<const uint8_t*>(sdls->pixels) + size_t(y) * size_t(sdls->pitch);
+                uint8_t* to = &want[size_t(y) * size_t(rowBytes)];
+                std::memcpy(to, row, size_t(rowBytes));
+                if (swap)
+                    for (int x = 0; x < c.w; ++x) std::swap(to[x * 4], to[x * 4 + 2]);
+            }
+            for (const bool avx2 : {true, false}) {
+                allowStretchAvx2(avx2);
+                for (const int bands : {1, 2, 3}) {
+                    SCOPED_TRACE(std::string(avx2 ? "" : "sse2, ") + (swap ? "swapped, " : "") +
+                                 std::to_string(bands) + " bands");
+                    std::vector<uint8_t> mine(size_t(dstPitch) * size_t(c.h), kUntouched);
+                    for (int b = 0; b < bands; ++b) {
+                        const int y0 = c.h * b / bands, y1 = c.h * (b + 1) / bands;
+                        stretchLinearRows(src, c.from, mine.data(), dstPitch, c.w, c.h, y0, y1, swap);
+                        int written = 0;
+                        for (size_t i = size_t(y1) * size_t(dstPitch); i < mine.size(); ++i)
+                            written += mine[i] != kUntouched;
+                        ASSERT_EQ(written, 0) << "past row " << y1;
+                    }
+                    int differing = 0, padding = 0;
+                    for (int y = 0; y < c.h; ++y) {
+                        const uint8_t* row = &mine[size_t(y) * size_t(dstPitch)];
+                        differing += std::memcmp(row, &want[size_t(y) * size_t(rowBytes)], size_t(rowBytes)) != 0;
+                        for (int i = rowBytes; i < dstPitch; ++i) padding += row[i] != kUntouched;
+                    }
+                    EXPECT_EQ(differing, 0) << "rows differ";
+                    EXPECT_EQ(padding, 0) << "bytes past the rows written";
+                }
+            }
+        }
+        SDL_FreeSurface(src);
+        SDL_FreeSurface(sdls);
+    }
+}
+
+// Parts outside the picture, empty or oversized sizes, a pitch shorter than a row and bands
+// outside the rows write nothing; a band reaching past both ends is the whole picture.
+TEST(SoftwareBlendTest, StretchWritesNothingWhereThereIsNothingToStretch) {
+    std::mt19937 rng(9);
+    SDL_Surface* src = noise(10, 8, SDL_PIXELFORMAT_RGBA32, rng);
+    struct Refused {
+        const char* what;
+        SDL_Rect from;
+        int w, h, pitch, y0, y1;
+    };
+    const Refused refused[] = {
+        {"part past the right edge", {3, 0, 8, 8}, 5, 4, 20, 0, 4},
+        {"part above the picture", {0, -1, 10, 8}, 5, 4, 20, 0, 4},
+        {"empty part", {2, 2, 0, 3}, 5, 4, 20, 0, 4},
+        {"no width", {0, 0, 10, 8}, 0, 4, 20, 0, 4},
+        {"negative height", {0, 0, 10, 8}, 5, -4, 20, 0, 4},
+        {"wider than SDL stretches", {0, 0, 10, 8}, 65536, 1, 65536 * 4, 0, 1},
+        {"pitch shorter than a row", {0, 0, 10, 8}, 5, 4, 19, 0, 4},
+        {"band before the rows", {0, 0, 10, 8}, 5, 4, 20, -3, 0},
+        {"band after the rows", {0, 0, 10, 8}, 5, 4, 20, 4, 9},
+        {"empty band", {0, 0, 10, 8}, 5, 4, 20, 2, 2},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        std::vector<uint8_t> out(size_t(std::max(r.pitch, 20)) * size_t(std::max(r.h, 4)), 0xA5);
+        stretchLinearRows(src, r.from, out.data(), r.pitch, r.w, r.h, r.y0, r.y1, true);
+        EXPECT_EQ(std::count(out.begin(), out.end(), uint8_t(0xA5)), ptrdiff_t(out.size()));
+    }
+    std::vector<uint8_t> whole(5 * 4 * 4, 0), wide(5 * 4 * 4, 0);
+    stretchLinearRows(src, {1, 1, 9, 7}, whole.data(), 20, 5, 4, 0, 4, false);
+    stretchLinearRows(src, {1, 1, 9, 7}, wide.data(), 20, 5, 4, -3, 9, false);
+    EXPECT_EQ(wide, whole);
+    EXPECT_NE(std::count(whole.begin(), whole.end(), uint8_t(0)), ptrdiff_t(whole.size()));
+    SDL_FreeSurface(src);
 }
 
 }  // namespace

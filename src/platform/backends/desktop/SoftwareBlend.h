@@ -1,6 +1,8 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace cb {
 
 // The copy SDL's software renderer makes from src's part `from` to dst's part `to` (same
@@ -20,5 +22,18 @@ void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rec
 SDL_Surface* toArgb8888(const SDL_Surface* rgba);
 // The same swap in place: RGBA32 pixels in a 32-bit surface become ARGB8888 ones.
 void swapRedAndBlue(SDL_Surface* s);
+
+// Rows [y0, y1) of the linear stretch of `from` (a part of src, 32-bit pixels) to a w x h
+// picture: exactly the bytes SDL_SoftStretchLinear gives for the whole, written to dst rows
+// y0..y1-1 (dst points at row 0 of a w x h buffer with dstPitch bytes a row), so the rows may be
+// split between threads and any split gives the same bytes. With swapRedAndBlue the first and
+// third byte of every pixel change places on the way (RGBA32 in, ARGB8888 out). Nothing is
+// written when `from` is empty or not inside src, w or h is not positive, dstPitch is less
+// than w * 4, or a size exceeds 65535 (where SDL refuses too); rows outside 0..h-1 are left out.
+void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int dstPitch, int w, int h, int y0,
+                       int y1, bool swapRedAndBlue);
+// The stretch uses AVX2 where the processor has it; false keeps it to SSE2 (the same bytes),
+// so tests and benchmarks reach both. Returns the previous setting.
+bool allowStretchAvx2(bool allowed);
 
 }  // namespace cb
