@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -113,6 +115,7 @@ struct Renderer::Impl {
             SDL_Surface* pixels = nullptr;   // in the pictures' format
             SDL_Texture* texture = nullptr;  // made from it for a target other than our own surface
             uint64_t lastUsed = 0;
+            std::unique_ptr<uint8_t[]> buffer;  // the pixels `pixels` borrows, when it borrows
         };
         std::vector<Scaled> scaled;
         // Software renderers: the silhouette's own pixels (white with the picture's alpha), as a
@@ -126,6 +129,7 @@ struct Renderer::Impl {
             if (s.pixels) SDL_FreeSurface(s.pixels);
             s.texture = nullptr;
             s.pixels = nullptr;
+            s.buffer.reset();
         }
         void releaseScaled() {
             for (Scaled& s : scaled) releaseOne(s);
@@ -372,32 +376,37 @@ struct Renderer::Impl {
                 s.lastUsed = frame;
                 return &s;
             }
+        if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > tex.width ||
+            source.y + source.h > tex.height || w > 65535 || h > 65535)
+            return nullptr;
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
-        // For the ARGB8888 target the copy is stretched in the picture's byte order straight
-        // into the surface it is kept in, then its red and blue swap places there: one buffer.
+        // For the ARGB8888 target the copy is stretched, red and blue changing places on the way,
+        // straight into a buffer of ours (SDL would clear it first), its rows shared between cores.
         const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
-        SDL_Surface* own = inPlace ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888) : nullptr;
-        SDL_Surface* part = inPlace ? (own ? SDL_CreateRGBSurfaceWithFormatFrom(own->pixels, w, h, 32, own->pitch,
-                                                                                SDL_PIXELFORMAT_RGBA32)
-                                           : nullptr)
-                                    : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        std::unique_ptr<uint8_t[]> buffer;
+        SDL_Surface* part = inPlace ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* kept = nullptr;
         SDL_Texture* device = nullptr;
-        if (whole && part) {
+        if (whole && inPlace) {
+            const int pitch = w * 4;
+            buffer.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
+            if (buffer) {
+                rows().run(h, int64_t(w) * h, [&](int y0, int y1) {
+                    stretchLinearRows(whole, source, buffer.get(), pitch, w, h, y0, y1, true);
+                });
+                kept = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
+            }
+        } else if (whole && part) {
             SDL_Rect from = source, to{0, 0, w, h};
             if (SDL_SoftStretchLinear(whole, &from, part, &to) == 0) {
-                if (inPlace) {
-                    swapRedAndBlue(own);
-                    kept = own;
-                } else if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format) {
+                if (pictureFormat != SDL_PIXELFORMAT_UNKNOWN && pictureFormat != part->format->format) {
                     kept = SDL_ConvertSurfaceFormat(part, pictureFormat, 0);
                 } else {
                     kept = part;
                 }
             }
         }
-        if (own && own != kept) SDL_FreeSurface(own);
         if (part && part != kept) SDL_FreeSurface(part);
         if (whole) SDL_FreeSurface(whole);
         if (!kept) return nullptr;
@@ -415,7 +424,7 @@ struct Renderer::Impl {
             CachedTexture::releaseOne(*oldest);
             copies.erase(oldest);
         }
-        copies.push_back({source, w, h, kept, device, frame});
+        copies.push_back({source, w, h, kept, device, frame, std::move(buffer)});
         return &copies.back();
     }
 
