@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,10 @@ public:
     // Runs work(y0, y1) over the rows [0, rows) of a job of `pixels` pixels in all and returns
     // when every band is done. Bands are consecutive and cover every row once.
     void run(int rows, int64_t pixels, const std::function<void(int, int)>& work);
+    // Wakes the helpers ahead of a frame's jobs, so that the first of them finds them awake.
+    void prepare();
+    // How long a helper stays awake after a job or a prepare() before it sleeps.
+    static constexpr std::chrono::microseconds kAwake{1500};
 
     unsigned threads() const { return threads_; }
 
@@ -47,7 +52,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_, done_, idle_;
     Job* job_ = nullptr;
-    uint64_t generation_ = 0;
+    std::atomic<uint64_t> generation_{0};
     unsigned using_ = 0;  // helpers inside the current job
     bool stop_ = false;
 };

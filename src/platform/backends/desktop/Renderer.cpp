@@ -17,9 +17,6 @@
 #include "platform/backends/desktop/ParallelRows.h"
 #include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
-#include <chrono>
-#include <typeinfo>
-#include <cstdio>
 #include "platform/text/BidiText.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/core/Log.h"
@@ -1298,13 +1295,6 @@ struct Renderer::Impl {
     }
 
     void drawGraphic(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
-        static bool prof = getenv("CB_PROF");
-        auto t0 = std::chrono::steady_clock::now();
-        drawGraphic2(g,e,m,color,main);
-        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-        if (prof && ms > 0.1) fprintf(stderr, "PROF %s %s %.3f\n", e.name.c_str(), typeid(g).name(), ms);
-    }
-    void drawGraphic2(const Graphic& g, const Element& e, const Affine2& m, Color color, bool main) {
         if (auto* img = dynamic_cast<const Image*>(&g))
             drawImage(*img, e, m, color, !main);
         else if (auto* raw = dynamic_cast<const RawImage*>(&g))
@@ -1330,6 +1320,8 @@ struct Renderer::Impl {
         clipping = false;
         applyClip();
         clearPending = true;
+        // Software drawing shares large jobs between cores: have the helpers awake for them.
+        if (surface || scaledCopies) rows().prepare();
         if (!surface) clearNow();
         float f = Canvas::scaleFactor();
         Affine2 canvas = Affine2::scale({f, f});
