@@ -33,7 +33,9 @@ std::shared_ptr<Texture> decodeQuietly(const ResourceProvider& p, const std::str
         failed = true;
         return nullptr;
     }
-    return std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
+    auto texture = std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
+    if (image->opaque) texture->opaqueVersion = texture->version;
+    return texture;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ struct PngReader {
 
 // Reads up to the pixels and sets the transforms to RGBA8: 16 bits cut to their high byte,
 // palettes, grey and transparency keys expanded, opaque pictures given alpha 255.
-bool pngStart(PngReader& r) {
+bool pngStart(PngReader& r, bool& opaque) {
     if (setjmp(png_jmpbuf(r.png))) return false;
     png_set_read_fn(r.png, &r.state, pngRead);
     png_set_user_limits(r.png, kMaxPictureSide, kMaxPictureSide);
@@ -144,7 +144,8 @@ bool pngStart(PngReader& r) {
     const bool key = png_get_valid(r.png, r.info, PNG_INFO_tRNS) != 0;
     if (key) png_set_tRNS_to_alpha(r.png);
     if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
-    if (!(colour & PNG_COLOR_MASK_ALPHA) && !key) png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+    opaque = !(colour & PNG_COLOR_MASK_ALPHA) && !key;
+    if (opaque) png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(r.png);
     png_read_update_info(r.png, r.info);
     return true;
@@ -311,6 +312,7 @@ std::optional<RgbaImage> decodePngDirect(std::span<const uint8_t> file) {
     if (channels == 4) {
         raw.resize(size_t(w) * h * 4);
     } else {
+        image.opaque = true;
         image.pixels.resize(size_t(w) * h * 4);
         for (size_t y = 0; y < h; ++y) {
             const uint8_t* src = raw.data() + y * (rowBytes + 1) + 1;
@@ -351,7 +353,7 @@ std::optional<RgbaImage> decodePng(Input& in, std::span<const uint8_t> head, con
     }
     RgbaImage image;
     std::vector<png_bytep> rows;
-    bool ok = pngStart(r);
+    bool ok = pngStart(r, image.opaque);
     if (ok) {
         image.width = int(png_get_image_width(r.png, r.info));
         image.height = int(png_get_image_height(r.png, r.info));
@@ -470,6 +472,7 @@ std::optional<RgbaImage> decodeJpeg(Input& in, const std::string& name, std::str
     RgbaImage image;
     image.width = int(w);
     image.height = int(h);
+    image.opaque = true;
     image.pixels.resize(size_t(w) * size_t(h) * 4);
     std::vector<uint8_t> row(size_t(w) * 4);
     if (!jpegPixels(*r, image.pixels.data(), row.data())) {

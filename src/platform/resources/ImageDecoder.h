@@ -14,6 +14,9 @@ struct RgbaImage {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width x height x 4 bytes
+    // Every alpha is 255 because the file has no transparency at all (JPEG, PNG without alpha);
+    // false when not known.
+    bool opaque = false;
 };
 
 // The largest picture the app takes: no book page needs more, and the decoded pixels

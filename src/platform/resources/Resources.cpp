@@ -213,7 +213,9 @@ std::shared_ptr<Texture> decodeTextureFile(const ResourceProvider& p, const std:
             Log::debug("Resources: cannot decode " + error);
         return nullptr;
     }
-    return std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
+    auto texture = std::make_shared<Texture>(image->width, image->height, std::move(image->pixels), path);
+    if (image->opaque) texture->opaqueVersion = texture->version;
+    return texture;
 }
 
 }  // namespace

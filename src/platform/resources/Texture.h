@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ public:
     std::string path;
     // Bumped whenever pixels change, so renderers re-upload.
     uint64_t version = 0;
+    // The version whose pixels were known to be all opaque when made (a picture without
+    // transparency), so a renderer need not look through them; unset when not known.
+    std::optional<uint64_t> opaqueVersion;
 };
 
 }  // namespace cb

@@ -550,6 +550,23 @@ TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {
     EXPECT_EQ(renderer->stats().cachedTextures, 0u);
 }
 
+// A picture known to be opaque when made is copied without blending; once its pixels change
+// (a new version) what was known no longer holds and transparent pixels blend again.
+TEST_F(RendererTest, OpacityKnownAtAnEarlierVersionIsNotTrusted) {
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::rgba8(0, 0, 200));
+    auto tex = flatTexture({255, 0, 0, 255});
+    tex->opaqueVersion = tex->version;
+    image(box(root, "Pic", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white(), tex);
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), 5, 5), {255, 0, 0}, 0, "opaque");
+    for (size_t i = 3; i < tex->pixels.size(); i += 4) tex->pixels[i] = 0;
+    ++tex->version;
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), 5, 5), {0, 0, 200}, 0, "now transparent: the background shows");
+}
+
 // A picture drawn smaller than it is is scaled once and kept at that size: the pixels are
 // those of SDL scaling it itself on every frame, on the first frame and on later ones, and a
 // fading picture (alpha below 1) blends as SDL blends it.

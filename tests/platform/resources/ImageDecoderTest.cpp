@@ -74,6 +74,7 @@ TEST(ImageDecoderTest, DecodesPngWithExactPixelsAndAlpha) {
     const auto image = decodeImageFile(fixture("rgba-4x3.png"), &error);
     ASSERT_TRUE(image) << error;
     expectRgbaFixture(*image);
+    EXPECT_FALSE(image->opaque) << "a picture with an alpha channel is not known to be opaque";
 }
 
 TEST(ImageDecoderTest, DecodesJpeg) {
@@ -81,6 +82,7 @@ TEST(ImageDecoderTest, DecodesJpeg) {
     const auto image = decodeImageFile(fixture("quadrants-16x16.jpg"), &error);
     ASSERT_TRUE(image) << error;
     expectQuadrantsFixture(*image);
+    EXPECT_TRUE(image->opaque);
 }
 
 TEST(ImageDecoderTest, MemoryDecodeMatchesFileDecode) {
@@ -452,6 +454,9 @@ TEST(ImageDecoderTest, DirectPngPathGivesLibpngsPixelsForEveryFilter) {
         EXPECT_EQ(direct->height, int(c.h));
         EXPECT_EQ(direct->pixels, expected);
         EXPECT_EQ(viaLibpng->pixels, expected);
+        // Without an alpha channel every pixel is opaque, and both paths say so.
+        EXPECT_EQ(direct->opaque, c.channels == 3);
+        EXPECT_EQ(viaLibpng->opaque, c.channels == 3);
     }
 }
 
@@ -472,6 +477,8 @@ TEST(ImageDecoderTest, DirectPngPathLeavesKeysAndDamageToLibpng) {
     ASSERT_TRUE(fromMemory);
     ASSERT_TRUE(fromFile);
     EXPECT_EQ(fromMemory->pixels, fromFile->pixels);
+    EXPECT_FALSE(fromMemory->opaque) << "a transparency key makes pixels transparent";
+    EXPECT_FALSE(fromFile->opaque);
 
     uint8_t flip = 0;
     const auto damaged = filteredPng(8, 8, 4, {4}, &expected, {}, &flip);

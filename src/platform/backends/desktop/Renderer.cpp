@@ -277,6 +277,7 @@ struct Renderer::Impl {
     }
 
     bool isOpaque(const Texture& tex) {
+        if (tex.opaqueVersion && *tex.opaqueVersion == tex.version) return true;
         const size_t n = tex.pixels.size() / 4;
         if (!surface) return opaqueRun(tex.pixels.data(), n);
         // Rows of a large picture in bands.
