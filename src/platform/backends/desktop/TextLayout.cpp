@@ -13,8 +13,9 @@
 #include <optional>
 #include <thread>
 #if defined(__linux__)
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 #include <filesystem>
 #include <map>
@@ -167,9 +168,9 @@ struct FontWarmer {
 
     void run() {
 #if defined(__linux__)
-        // Only spare processor time: a frame being drawn comes first.
-        sched_param none{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &none);
+        // A frame being drawn comes first. Not the idle class: the drawing thread may wait for
+        // the lock this thread holds while it opens a face, which must not wait for an idle core.
+        setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
 #endif
         // The glyphs of plain Latin text: what most labels are drawn with.
         std::string latin;
