@@ -291,6 +291,40 @@ TEST_F(RendererTest, OutlinesOfPicturesAreSilhouettesAndOfTextGlyphs) {
     expectNear(at(img, W / 2 + 58, H / 2 + 38), white, 0, "bottom right corner of the box");
 }
 
+// An opaque picture's outline is its rectangle in the outline's colour at each diagonal
+// offset, under the picture: exactly the colour, up to the rectangle's edge and no further.
+TEST_F(RendererTest, AnOpaquePicturesOutlineIsItsRectangleInTheOutlineColour) {
+    image(box(root, "Back", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white());
+    auto tex = makeTexture(8, 8, [](int x, int y) { return Rgba{x * 30, y * 30, 90, 255}; });
+    const Rgba red{200, 10, 20, 255}, white{255, 255, 255, 255};
+    for (bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw image" : "image");
+        Element* e = box(root, "Picture", {0.5f, 0.5f}, {0, 0}, {200, 200});  // 40 x 40 pixels
+        if (raw)
+            e->add<RawImage>()->texture = tex;
+        else
+            image(e, Color::white(), tex);
+        auto* outline = e->add<Outline>();
+        outline->effectColor = Color::rgba8(200, 10, 20);
+        outline->effectDistance = {25, -25};  // 5 pixels
+        RgbaImage img = shot();
+        const int x0 = W / 2 - 20, y0 = H / 2 - 20;  // the picture's top left pixel
+        for (int y = y0 - 7; y < y0 + 47; ++y)
+            for (int x = x0 - 7; x < x0 + 47; ++x) {
+                if (x >= x0 && x < x0 + 40 && y >= y0 && y < y0 + 40) continue;  // the picture
+                // Red where one of the four shifted copies of the rectangle lies, white elsewhere.
+                bool covered = false;
+                for (int dx : {-5, 5})
+                    for (int dy : {-5, 5})
+                        covered |= x >= x0 + dx && x < x0 + dx + 40 && y >= y0 + dy && y < y0 + dy + 40;
+                expectNear(at(img, x, y), covered ? red : white, 0, std::to_string(x) + "," + std::to_string(y));
+            }
+        expectNear(at(img, x0, y0), {0, 0, 90, 255}, 0, "the picture's first texel");
+        e->destroy();
+        engine.scene().collectGarbage();
+    }
+}
+
 TEST_F(RendererTest, RotatedAndMirroredElements) {
     // A 600 x 100 bar turned a quarter: 20 wide and 120 high on screen.
     Element* bar = box(root, "Bar", {0.5f, 0.5f}, {0, 0}, {600, 100});

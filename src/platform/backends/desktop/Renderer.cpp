@@ -768,6 +768,14 @@ struct Renderer::Impl {
                 isrc = inked;
             }
         }
+        const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (paint.silhouette && mode == SDL_BLENDMODE_NONE && surface && fdst.w >= 1 && fdst.h >= 1 && fdst.x >= area.x && fdst.y >= area.y &&
+            fdst.x + fdst.w <= float(area.x + area.w) && fdst.y + fdst.h <= float(area.y + area.h)) {
+            // The silhouette of an opaque picture, unblended, is its colour over the whole
+            // rectangle: a fill gives the same pixels as the modulated copy, far sooner.
+            drawFill(fdst, c);
+            return;
+        }
         SDL_Texture* texture = paint.texture;
         SDL_Surface* pixels = paint.pixels;
         if (paint.entry && scaledCopies) {
@@ -785,7 +793,6 @@ struct Renderer::Impl {
                 }
             }
         }
-        const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
         if (surface && pixels && copyDirect(pixels, isrc, fdst, c, mode)) return;
         clearNow();
         if (!texture && !(texture = textureOf(paint))) return;
