@@ -35,7 +35,7 @@ void stretchPicture(benchmark::State& state, bool avx2) {
     SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
     std::vector<uint8_t> mine(size_t(kW) * kH * 4);
     const SDL_Rect whole{0, 0, kSrcW, kSrcH};
-    const bool before = allowStretchAvx2(avx2);
+    const bool before = allowAvx2(avx2);
     double oursMs = 0, sdlMs = 0, sdlSwapMs = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
@@ -58,7 +58,7 @@ void stretchPicture(benchmark::State& state, bool avx2) {
         benchmark::DoNotOptimize(made->pixels);
         SDL_FreeSurface(made);
     }
-    allowStretchAvx2(before);
+    allowAvx2(before);
     const double n = double(state.iterations());
     state.counters["ours_ms"] = oursMs / n;
     state.counters["sdl_stretch_ms"] = sdlMs / n;
