@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cb {
@@ -152,7 +154,8 @@ TEST(SoftwareBlendTest, GivesSdlsPixelsForPlainBlendingOfTextRuns) {
     std::mt19937 rng(11);
     for (const BlendCase& c : blendCases())
         expectSdlsPixels(
-            c, SDL_PIXELFORMAT_ABGR8888, rng, [](SDL_Surface* src) { SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND); },
+            c, SDL_PIXELFORMAT_ABGR8888, rng,
+            [](SDL_Surface* src) { SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND); },
             [](SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) { blendPlain(src, from, dst, to); });
 }
 
@@ -194,6 +197,37 @@ TEST(SoftwareBlendTest, AllOpaqueFindsAnyPixelThatIsNot) {
             }
         }
     }
+}
+
+// Bands of rows blended on threads at once, as the renderer does, leave the pixels one call
+// leaves; scans run beside them and still answer right.
+TEST(SoftwareBlendTest, BandsBlendedOnThreadsAtOnceAreOneBlend) {
+    std::mt19937 rng(17);
+    SDL_Surface* picture = noise(203, 64, SDL_PIXELFORMAT_ARGB8888, rng);
+    SDL_Surface* text = noise(203, 64, SDL_PIXELFORMAT_ABGR8888, rng);
+    SDL_Surface* start = noise(210, 70, SDL_PIXELFORMAT_ARGB8888, rng);
+    std::vector<uint8_t> opaque(4000 * 4, 255);
+    const SDL_Color mod{200, 100, 50, 77};
+    auto both = [&](SDL_Surface* dst, int y0, int y1) {
+        const SDL_Rect from{0, y0, 203, y1 - y0}, to{5, 3 + y0, 203, y1 - y0};
+        blendModulated(picture, from, dst, to, mod);
+        blendPlain(text, from, dst, to);
+    };
+    SDL_Surface* whole = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* banded = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(whole && banded);
+    both(whole, 0, 64);
+    std::atomic<int> wrongScans{0};
+    std::vector<std::thread> threads;
+    for (int b = 0; b < 4; ++b)
+        threads.emplace_back([&, b] {
+            both(banded, b * 16, b * 16 + 16);
+            if (!allOpaque(opaque.data(), 4000)) ++wrongScans;
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrongScans.load(), 0);
+    EXPECT_EQ(std::memcmp(whole->pixels, banded->pixels, size_t(whole->pitch) * 70), 0);
+    for (SDL_Surface* s : {picture, text, start, whole, banded}) SDL_FreeSurface(s);
 }
 
 struct StretchCase {
