@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cb {
@@ -17,43 +19,108 @@ SDL_Surface* noise(int w, int h, Uint32 format, std::mt19937& rng) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w * 4; ++x) {
             uint8_t v = uint8_t(rng());
-            // Alphas of 0 and 255 are the common ones in text runs and pictures.
-            if (x % 4 == 3 && (x / 4) % 3 == 0) v = (x / 4) % 2 ? 255 : 0;
+            // Runs of transparent and of opaque pixels, as text runs and pictures have, between
+            // runs where the alphas next to 0 and 255 come up too.
+            const int px = x / 4, run = (px / 11 + y) % 4;
+            const uint8_t mixed[] = {0, 1, 254, 255, v, v};
+            if (x % 4 == 3) v = run == 0 ? 0 : run == 1 ? 255 : mixed[px % 6];
             p[y * s->pitch + x] = v;
         }
     return s;
 }
 
+// Restores the vector path chosen by the processor when a test ends.
+struct KeepAvx2 {
+    ~KeepAvx2() { allowAvx2(true); }
+};
+
+struct BlendCase {
+    int srcW, srcH;
+    SDL_Rect from;  // the part of the source blended
+    int dstW, dstH;
+    SDL_Point to;  // where it lands on the target
+};
+
+std::string describe(const BlendCase& c) {
+    return std::to_string(c.from.w) + "x" + std::to_string(c.from.h) + " from " + std::to_string(c.from.x) + "," +
+           std::to_string(c.from.y) + " of " + std::to_string(c.srcW) + "x" + std::to_string(c.srcH) + " to " +
+           std::to_string(c.to.x) + "," + std::to_string(c.to.y) + " of " + std::to_string(c.dstW) + "x" +
+           std::to_string(c.dstH);
+}
+
+// Widths 1..9 (less than one vector, one, one and a bit) at odd places, and wide parts whose
+// rows end beside the vector loops.
+std::vector<BlendCase> blendCases() {
+    std::vector<BlendCase> cases = {
+        {21, 7, {2, 1, 17, 5}, 30, 12, {9, 4}},
+        {21, 7, {1, 0, 19, 7}, 30, 12, {5, 3}},
+        {64, 3, {0, 0, 64, 3}, 64, 3, {0, 0}},
+        {120, 4, {3, 1, 101, 3}, 130, 5, {7, 1}},
+        {300, 2, {1, 0, 299, 2}, 310, 3, {9, 0}},
+    };
+    for (int w = 1; w <= 9; ++w) cases.push_back({w + 4, 4, {w % 2 ? 3 : 1, 1, w, 3}, w + 8, 5, {w % 3 + 1, 2}});
+    return cases;
+}
+
+// Blends c with `blend` into a copy of a target and with SDL's own blit (source set up by
+// `setUp`) into another, with AVX2 (where there is) and with SSE2 alone; the targets are the same.
+template <class SetUp, class Blend>
+void expectSdlsPixels(const BlendCase& c, Uint32 format, std::mt19937& rng, SetUp setUp, Blend blend) {
+    SCOPED_TRACE(describe(c));
+    SDL_Surface* src = noise(c.srcW, c.srcH, format, rng);
+    SDL_Surface* start = noise(c.dstW, c.dstH, SDL_PIXELFORMAT_ARGB8888, rng);
+    SDL_Surface* sdls = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(src && start && sdls);
+    setUp(src);
+    SDL_Rect from = c.from, at{c.to.x, c.to.y, c.from.w, c.from.h};
+    ASSERT_EQ(SDL_BlitSurface(src, &from, sdls, &at), 0) << SDL_GetError();
+    const size_t bytes = size_t(sdls->pitch) * size_t(c.dstH);
+    for (const bool avx2 : {true, false}) {
+        SCOPED_TRACE(avx2 ? "avx2 where there is" : "sse2");
+        allowAvx2(avx2);
+        SDL_Surface* mine = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+        ASSERT_TRUE(mine);
+        blend(src, c.from, mine, SDL_Rect{c.to.x, c.to.y, c.from.w, c.from.h});
+        const auto* a = static_cast<const uint8_t*>(mine->pixels);
+        const auto* b = static_cast<const uint8_t*>(sdls->pixels);
+        size_t differing = 0, firstAt = bytes;
+        for (size_t i = 0; i < bytes; ++i)
+            if (a[i] != b[i]) {
+                ++differing;
+                firstAt = std::min(firstAt, i);
+            }
+        EXPECT_EQ(differing, 0u) << "first at byte " << firstAt;
+        SDL_FreeSurface(mine);
+    }
+    SDL_FreeSurface(src);
+    SDL_FreeSurface(start);
+    SDL_FreeSurface(sdls);
+}
+
 // The blend gives, byte for byte, what SDL's own blit with the same colour and alpha
 // modulation and blending gives: for text runs (ABGR) and pictures (ARGB) on the ARGB target,
-// at widths that leave pixels beside the vector loop.
+// with colours and alphas at and next to both ends.
 TEST(SoftwareBlendTest, GivesSdlsPixelsForModulatedBlending) {
+    KeepAvx2 keep;
     std::mt19937 rng(7);
-    const SDL_Color mods[] = {{30, 30, 30, 255}, {255, 255, 255, 128}, {200, 100, 50, 77},
-                              {255, 255, 255, 1}, {0, 0, 0, 255},      {255, 0, 255, 254}};
+    const SDL_Color mods[] = {{30, 30, 30, 255},  {255, 255, 255, 128}, {200, 100, 50, 77}, {255, 255, 255, 1},
+                              {0, 0, 0, 255},     {255, 0, 255, 254},   {255, 255, 255, 0}, {1, 254, 0, 1},
+                              {254, 1, 255, 255}, {0, 255, 1, 254},     {9, 99, 199, 0}};
     for (const Uint32 format : {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
         for (const SDL_Color& mod : mods) {
             SCOPED_TRACE(std::string(SDL_GetPixelFormatName(format)) + " mod " + std::to_string(mod.r) + "," +
                          std::to_string(mod.g) + "," + std::to_string(mod.b) + "," + std::to_string(mod.a));
-            SDL_Surface* src = noise(21, 7, format, rng);
-            SDL_Surface* mine = noise(30, 12, SDL_PIXELFORMAT_ARGB8888, rng);
-            SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, 30, 12, 32, SDL_PIXELFORMAT_ARGB8888);
-            std::memcpy(sdls->pixels, mine->pixels, size_t(mine->pitch) * 12);
-            SDL_Rect from{2, 1, 17, 5}, to{9, 4, 17, 5};
-            SDL_SetSurfaceColorMod(src, mod.r, mod.g, mod.b);
-            SDL_SetSurfaceAlphaMod(src, mod.a);
-            SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-            SDL_Rect at = to;
-            ASSERT_EQ(SDL_BlitSurface(src, &from, sdls, &at), 0) << SDL_GetError();
-            blendModulated(src, from, mine, to, mod);
-            const auto* a = static_cast<const uint8_t*>(mine->pixels);
-            const auto* b = static_cast<const uint8_t*>(sdls->pixels);
-            int differing = 0;
-            for (int i = 0; i < mine->pitch * 12; ++i) differing += a[i] != b[i];
-            EXPECT_EQ(differing, 0);
-            SDL_FreeSurface(src);
-            SDL_FreeSurface(mine);
-            SDL_FreeSurface(sdls);
+            for (const BlendCase& c : blendCases())
+                expectSdlsPixels(
+                    c, format, rng,
+                    [&](SDL_Surface* src) {
+                        SDL_SetSurfaceColorMod(src, mod.r, mod.g, mod.b);
+                        SDL_SetSurfaceAlphaMod(src, mod.a);
+                        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+                    },
+                    [&](SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+                        blendModulated(src, from, dst, to, mod);
+                    });
         }
     }
 }
@@ -80,26 +147,87 @@ TEST(SoftwareBlendTest, ArgbCopyOfAPictureIsSdlsConversion) {
     SDL_FreeSurface(sdls);
 }
 
-// Plain blending of a text run (ABGR) onto the ARGB target: SDL's own blit, byte for byte.
+// Plain blending of a text run (ABGR) onto the ARGB target: SDL's own blit, byte for byte,
+// through runs of transparent and of opaque pixels and the alphas between.
 TEST(SoftwareBlendTest, GivesSdlsPixelsForPlainBlendingOfTextRuns) {
+    KeepAvx2 keep;
     std::mt19937 rng(11);
-    SDL_Surface* src = noise(21, 7, SDL_PIXELFORMAT_ABGR8888, rng);
-    SDL_Surface* mine = noise(30, 12, SDL_PIXELFORMAT_ARGB8888, rng);
-    SDL_Surface* sdls = SDL_CreateRGBSurfaceWithFormat(0, 30, 12, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::memcpy(sdls->pixels, mine->pixels, size_t(mine->pitch) * 12);
-    SDL_Rect from{1, 0, 19, 7}, to{5, 3, 19, 7};
-    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
-    SDL_Rect at = to;
-    ASSERT_EQ(SDL_BlitSurface(src, &from, sdls, &at), 0) << SDL_GetError();
-    blendPlain(src, from, mine, to);
-    const auto* a = static_cast<const uint8_t*>(mine->pixels);
-    const auto* b = static_cast<const uint8_t*>(sdls->pixels);
-    int differing = 0;
-    for (int i = 0; i < mine->pitch * 12; ++i) differing += a[i] != b[i];
-    EXPECT_EQ(differing, 0);
-    SDL_FreeSurface(src);
-    SDL_FreeSurface(mine);
-    SDL_FreeSurface(sdls);
+    for (const BlendCase& c : blendCases())
+        expectSdlsPixels(
+            c, SDL_PIXELFORMAT_ABGR8888, rng,
+            [](SDL_Surface* src) { SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND); },
+            [](SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) { blendPlain(src, from, dst, to); });
+}
+
+// An opacity scan is true exactly when no alpha byte is below 255: for every count up to 70
+// pixels, at every start byte of a word, with one pixel less than opaque at each place (its
+// alpha 0, 1, 127 or 254) or none; colour bytes never count.
+TEST(SoftwareBlendTest, AllOpaqueFindsAnyPixelThatIsNot) {
+    KeepAvx2 keep;
+    std::mt19937 rng(13);
+    const uint8_t notOpaque[] = {0, 1, 127, 254};
+    for (const bool avx2 : {true, false}) {
+        allowAvx2(avx2);
+        for (const size_t offset : {0, 1, 2, 3}) {
+            for (const size_t n : {size_t(1000), size_t(1800) * 3 + 5}) {
+                std::vector<uint8_t> opaque(n * 4 + offset);
+                for (uint8_t& b : opaque) b = uint8_t(rng() & 0x7F);  // colours without 255
+                for (size_t i = 0; i < n; ++i) opaque[offset + i * 4 + 3] = 255;
+                EXPECT_TRUE(allOpaque(opaque.data() + offset, n)) << n << " pixels at +" << offset;
+                for (const size_t at : {size_t(0), size_t(31), size_t(32), n / 2, n - 33, n - 1}) {
+                    opaque[offset + at * 4 + 3] = 254;
+                    EXPECT_FALSE(allOpaque(opaque.data() + offset, n)) << n << " pixels, pixel " << at;
+                    opaque[offset + at * 4 + 3] = 255;
+                }
+            }
+            for (size_t n = 0; n <= 70; ++n) {
+                std::vector<uint8_t> pixels(n * 4 + offset + 4);
+                for (uint8_t& b : pixels) b = uint8_t(rng());
+                for (size_t i = 0; i < n; ++i) pixels[offset + i * 4 + 3] = 255;
+                // Past the last pixel lies a transparent one that is not counted.
+                pixels[offset + n * 4 + 3] = 0;
+                SCOPED_TRACE(std::string(avx2 ? "avx2 where there is, " : "sse2, ") + std::to_string(n) +
+                             " pixels at +" + std::to_string(offset));
+                EXPECT_TRUE(allOpaque(pixels.data() + offset, n));
+                for (size_t at = 0; at < n; ++at) {
+                    pixels[offset + at * 4 + 3] = notOpaque[at % 4];
+                    EXPECT_FALSE(allOpaque(pixels.data() + offset, n)) << "pixel " << at;
+                    pixels[offset + at * 4 + 3] = 255;
+                }
+            }
+        }
+    }
+}
+
+// Bands of rows blended on threads at once, as the renderer does, leave the pixels one call
+// leaves; scans run beside them and still answer right.
+TEST(SoftwareBlendTest, BandsBlendedOnThreadsAtOnceAreOneBlend) {
+    std::mt19937 rng(17);
+    SDL_Surface* picture = noise(203, 64, SDL_PIXELFORMAT_ARGB8888, rng);
+    SDL_Surface* text = noise(203, 64, SDL_PIXELFORMAT_ABGR8888, rng);
+    SDL_Surface* start = noise(210, 70, SDL_PIXELFORMAT_ARGB8888, rng);
+    std::vector<uint8_t> opaque(4000 * 4, 255);
+    const SDL_Color mod{200, 100, 50, 77};
+    auto both = [&](SDL_Surface* dst, int y0, int y1) {
+        const SDL_Rect from{0, y0, 203, y1 - y0}, to{5, 3 + y0, 203, y1 - y0};
+        blendModulated(picture, from, dst, to, mod);
+        blendPlain(text, from, dst, to);
+    };
+    SDL_Surface* whole = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* banded = SDL_ConvertSurfaceFormat(start, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_TRUE(whole && banded);
+    both(whole, 0, 64);
+    std::atomic<int> wrongScans{0};
+    std::vector<std::thread> threads;
+    for (int b = 0; b < 4; ++b)
+        threads.emplace_back([&, b] {
+            both(banded, b * 16, b * 16 + 16);
+            if (!allOpaque(opaque.data(), 4000)) ++wrongScans;
+        });
+    for (std::thread& th : threads) th.join();
+    EXPECT_EQ(wrongScans.load(), 0);
+    EXPECT_EQ(std::memcmp(whole->pixels, banded->pixels, size_t(whole->pitch) * 70), 0);
+    for (SDL_Surface* s : {picture, text, start, whole, banded}) SDL_FreeSurface(s);
 }
 
 struct StretchCase {
@@ -159,9 +287,7 @@ std::vector<StretchCase> stretchCases() {
 // blue swap, with AVX2 (where the processor has it) and with SSE2 alone, gives byte for byte
 // what SDL_SoftStretchLinear gives for the whole picture, and writes nothing beside its rows.
 TEST(SoftwareBlendTest, StretchedRowsAreSdlsLinearStretch) {
-    struct KeepAvx2 {
-        ~KeepAvx2() { allowStretchAvx2(true); }
-    } keep;
+    KeepAvx2 keep;
     std::mt19937 rng(5);
     constexpr uint8_t kUntouched = 0xA5;
     for (const StretchCase& c : stretchCases()) {
@@ -187,7 +313,7 @@ TEST(SoftwareBlendTest, StretchedRowsAreSdlsLinearStretch) {
                     for (int x = 0; x < c.w; ++x) std::swap(to[x * 4], to[x * 4 + 2]);
             }
             for (const bool avx2 : {true, false}) {
-                allowStretchAvx2(avx2);
+                allowAvx2(avx2);
                 for (const int bands : {1, 2, 3}) {
                     SCOPED_TRACE(std::string(avx2 ? "" : "sse2, ") + (swap ? "swapped, " : "") +
                                  std::to_string(bands) + " bands");

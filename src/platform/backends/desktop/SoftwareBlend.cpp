@@ -9,27 +9,101 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
+// The AVX2 paths finish their rows with the SSE2 ones.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
 #include <immintrin.h>
-#define CB_STRETCH_AVX2 1
+#define CB_AVX2 1
 #endif
 
 namespace cb {
 
-void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, SDL_Color mod) {
-    const bool swap = src->format->format == SDL_PIXELFORMAT_ABGR8888;  // R and B change places
-    const int mr = mod.r, mg = mod.g, mb = mod.b, ma = mod.a;
+namespace {
+
+#if defined(CB_AVX2)
+bool hasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+std::atomic<bool> avx2Allowed{true};
+
+bool useAvx2() {
+#if defined(CB_AVX2)
+    return hasAvx2() && avx2Allowed.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+const uint8_t* rowOf(const SDL_Surface* s, SDL_Rect r, int y) {
+    return static_cast<const uint8_t*>(s->pixels) + size_t(r.y + y) * size_t(s->pitch) + size_t(r.x) * 4;
+}
+uint8_t* rowOf(SDL_Surface* s, SDL_Rect r, int y) {
+    return static_cast<uint8_t*>(s->pixels) + size_t(r.y + y) * size_t(s->pitch) + size_t(r.x) * 4;
+}
+
+struct Modulation {
+    int r, g, b, a;
+    bool swap;  // the source is ABGR: R and B change places
+};
+
+// Pixels [x, n) of a row, one at a time.
+void modulatedPixels(const uint8_t* s, uint8_t* d, int x, int n, const Modulation& m) {
+    for (; x < n; ++x) {
+        const uint8_t* sp = s + size_t(x) * 4;
+        uint8_t* dp = d + size_t(x) * 4;
+        int cb = m.swap ? sp[2] : sp[0], cg = sp[1], cr = m.swap ? sp[0] : sp[2], a = sp[3];
+        cb = cb * m.b / 255;
+        cg = cg * m.g / 255;
+        cr = cr * m.r / 255;
+        a = a * m.a / 255;
+        if (a < 255) {
+            cb = cb * a / 255;
+            cg = cg * a / 255;
+            cr = cr * a / 255;
+        }
+        dp[0] = uint8_t(cb + (255 - a) * dp[0] / 255);
+        dp[1] = uint8_t(cg + (255 - a) * dp[1] / 255);
+        dp[2] = uint8_t(cr + (255 - a) * dp[2] / 255);
+        dp[3] = uint8_t(a + (255 - a) * dp[3] / 255);
+    }
+}
+
+// Pixels [x, n) of a row plainly blended, one at a time.
+void plainPixels(const uint8_t* s, uint8_t* d, int x, int n) {
+    for (s += size_t(x) * 4, d += size_t(x) * 4; x < n; ++x, s += 4, d += 4) {
+        const int a = s[3];
+        if (a == 0) continue;
+        if (a == 255) {
+            d[0] = s[2];
+            d[1] = s[1];
+            d[2] = s[0];
+            d[3] = 255;
+            continue;
+        }
+        // Source bytes R, G, B, A; target bytes B, G, R, A.
+        d[0] = uint8_t((((s[2] - d[0]) * a) >> 8) + d[0]);
+        d[1] = uint8_t((((s[1] - d[1]) * a) >> 8) + d[1]);
+        d[2] = uint8_t((((s[0] - d[2]) * a) >> 8) + d[2]);
+        d[3] = uint8_t(a + ((d[3] * (255 - a)) >> 8));
+    }
+}
+
+// In 16-bit lanes x / 255 for x <= 65535 is exactly the high half of x * 0x8081 shifted by 7;
+// d + ((s - d) * a >> 8) (shifted as a signed value) is exactly (d * (256 - a) + s * a) >> 8,
+// whose terms stay within 16 bits unsigned.
 #if defined(__SSE2__)
-    // Lanes in the target's byte order: B, G, R, A. x / 255 for x <= 255 * 255 is exactly
-    // (x + 1 + (x >> 8)) >> 8.
+void modulatedSse2(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, const Modulation& m) {
+    // Lanes in the target's byte order: B, G, R, A.
     const __m128i zero = _mm_setzero_si128();
-    const __m128i mods =
-        _mm_setr_epi16(short(mb), short(mg), short(mr), short(ma), short(mb), short(mg), short(mr), short(ma));
-    const __m128i one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i mods = _mm_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                        short(m.r), short(m.a));
+    const __m128i magic = _mm_set1_epi16(short(0x8081)), full = _mm_set1_epi16(255);
     const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    auto div = [&](__m128i v) { return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8); };
+    auto div = [&](__m128i v) { return _mm_srli_epi16(_mm_mulhi_epu16(v, magic), 7); };
     auto two = [&](__m128i sp, __m128i dp) {
-        if (swap) {
+        if (m.swap) {
             sp = _mm_shufflelo_epi16(sp, _MM_SHUFFLE(3, 0, 1, 2));
             sp = _mm_shufflehi_epi16(sp, _MM_SHUFFLE(3, 0, 1, 2));
         }
@@ -41,13 +115,10 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
         const __m128i p = _mm_or_si128(_mm_and_si128(alphaLane, sp), _mm_andnot_si128(alphaLane, pre));
         return _mm_add_epi16(p, div(_mm_mullo_epi16(_mm_sub_epi16(full, a), dp)));
     };
-#endif
     for (int y = 0; y < to.h; ++y) {
-        const uint8_t* s =
-            static_cast<const uint8_t*>(src->pixels) + size_t(from.y + y) * size_t(src->pitch) + size_t(from.x) * 4;
-        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + size_t(to.y + y) * size_t(dst->pitch) + size_t(to.x) * 4;
+        const uint8_t* s = rowOf(src, from, y);
+        uint8_t* d = rowOf(dst, to, y);
         int x = 0;
-#if defined(__SSE2__)
         for (; x + 4 <= to.w; x += 4) {
             const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(x) * 4));
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(x) * 4));
@@ -55,28 +126,150 @@ void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL
             const __m128i hi = two(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(x) * 4), _mm_packus_epi16(lo, hi));
         }
-#endif
-        for (; x < to.w; ++x) {
-            const uint8_t* sp = s + size_t(x) * 4;
-            uint8_t* dp = d + size_t(x) * 4;
-            int cb = swap ? sp[2] : sp[0], cg = sp[1], cr = swap ? sp[0] : sp[2], a = sp[3];
-            cb = cb * mb / 255;
-            cg = cg * mg / 255;
-            cr = cr * mr / 255;
-            a = a * ma / 255;
-            if (a < 255) {
-                cb = cb * a / 255;
-                cg = cg * a / 255;
-                cr = cr * a / 255;
-            }
-            dp[0] = uint8_t(cb + (255 - a) * dp[0] / 255);
-            dp[1] = uint8_t(cg + (255 - a) * dp[1] / 255);
-            dp[2] = uint8_t(cr + (255 - a) * dp[2] / 255);
-            dp[3] = uint8_t(a + (255 - a) * dp[3] / 255);
-        }
+        modulatedPixels(s, d, x, to.w, m);
     }
 }
 
+void plainSse2(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    // 256 - a for the colours, 255 - a for the alpha.
+    const __m128i base = _mm_setr_epi16(256, 256, 256, 255, 256, 256, 256, 255);
+    auto two = [&](__m128i sp, __m128i dp) {
+        __m128i a = _mm_shufflelo_epi16(sp, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i mixed = _mm_add_epi16(_mm_mullo_epi16(dp, _mm_sub_epi16(base, a)),
+                                            _mm_mullo_epi16(sp, _mm_andnot_si128(alphaLane, a)));
+        return _mm_add_epi16(_mm_srli_epi16(mixed, 8), _mm_and_si128(alphaLane, a));
+    };
+    for (int y = 0; y < to.h; ++y) {
+        const uint8_t* s = rowOf(src, from, y);
+        uint8_t* d = rowOf(dst, to, y);
+        int x = 0;
+        for (; x + 4 <= to.w; x += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + size_t(x) * 4));
+            const __m128i alpha = _mm_and_si128(sv, alphaBytes);
+            const __m128i none = _mm_cmpeq_epi32(alpha, zero);
+            if (_mm_movemask_epi8(none) == 0xFFFF) continue;  // nothing to see here
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + size_t(x) * 4));
+            __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+            slo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(slo, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            shi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(shi, _MM_SHUFFLE(3, 0, 1, 2)), _MM_SHUFFLE(3, 0, 1, 2));
+            const __m128i blended = _mm_packus_epi16(two(slo, _mm_unpacklo_epi8(dv, zero)),
+                                                     two(shi, _mm_unpackhi_epi8(dv, zero)));
+            // Where a is 0 the target stays, where it is 255 the source is taken.
+            const __m128i whole = _mm_cmpeq_epi32(alpha, alphaBytes);
+            const __m128i swapped = _mm_packus_epi16(slo, shi);
+            __m128i out = _mm_or_si128(_mm_and_si128(none, dv), _mm_andnot_si128(none, blended));
+            out = _mm_or_si128(_mm_and_si128(whole, swapped), _mm_andnot_si128(whole, out));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + size_t(x) * 4), out);
+        }
+        plainPixels(s, d, x, to.w);
+    }
+}
+#endif
+
+#if defined(CB_AVX2)
+// Eight pixels a step, four in each 16-bit register; the unpacking and packing stay inside
+// each half, so the pixels come back in their order.
+__attribute__((target("avx2"))) void modulatedAvx2(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst,
+                                                   SDL_Rect to, const Modulation& m) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i mods = _mm256_setr_epi16(short(m.b), short(m.g), short(m.r), short(m.a), short(m.b), short(m.g),
+                                           short(m.r), short(m.a), short(m.b), short(m.g), short(m.r), short(m.a),
+                                           short(m.b), short(m.g), short(m.r), short(m.a));
+    const __m256i magic = _mm256_set1_epi16(short(0x8081)), full = _mm256_set1_epi16(255);
+    const __m256i order = m.swap ? _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0,
+                                                    3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15)
+                                 : _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2,
+                                                    3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m256i alphaWord = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7,
+                                               6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
+    auto div = [&](__m256i v) __attribute__((target("avx2"))) {
+        return _mm256_srli_epi16(_mm256_mulhi_epu16(v, magic), 7);
+    };
+    auto four = [&](__m256i sp, __m256i dp) __attribute__((target("avx2"))) {
+        const __m256i c = div(_mm256_mullo_epi16(sp, mods));
+        const __m256i a = _mm256_shuffle_epi8(c, alphaWord);
+        const __m256i p = _mm256_blend_epi16(div(_mm256_mullo_epi16(c, a)), c, 0x88);
+        return _mm256_add_epi16(p, div(_mm256_mullo_epi16(_mm256_sub_epi16(full, a), dp)));
+    };
+    for (int y = 0; y < to.h; ++y) {
+        const uint8_t* s = rowOf(src, from, y);
+        uint8_t* d = rowOf(dst, to, y);
+        int x = 0;
+        for (; x + 8 <= to.w; x += 8) {
+            const __m256i sv = _mm256_shuffle_epi8(
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(x) * 4)), order);
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + size_t(x) * 4));
+            const __m256i lo = four(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero));
+            const __m256i hi = four(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + size_t(x) * 4), _mm256_packus_epi16(lo, hi));
+        }
+        // Clean upper halves before the SSE code that may follow (see weighColumnsAvx2).
+        _mm256_zeroupper();
+        modulatedPixels(s, d, x, to.w, m);
+    }
+}
+
+__attribute__((target("avx2"))) void plainAvx2(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst,
+                                               SDL_Rect to) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i order = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                                           4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    // a in the three colour words of a pixel, nothing in its alpha word; a in the alpha word alone.
+    const __m256i colourAlpha = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1, 6, 7, 6,
+                                                 7, 6, 7, -1, -1, 14, 15, 14, 15, 14, 15, -1, -1);
+    const __m256i alphaOnly = _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, 14, 15, -1,
+                                               -1, -1, -1, -1, -1, 6, 7, -1, -1, -1, -1, -1, -1, 14, 15);
+    const __m256i base = _mm256_setr_epi16(256, 256, 256, 255, 256, 256, 256, 255, 256, 256, 256, 255, 256, 256,
+                                           256, 255);
+    auto four = [&](__m256i sp, __m256i dp) __attribute__((target("avx2"))) {
+        const __m256i ac = _mm256_shuffle_epi8(sp, colourAlpha), aa = _mm256_shuffle_epi8(sp, alphaOnly);
+        const __m256i weight = _mm256_sub_epi16(base, _mm256_or_si256(ac, aa));
+        const __m256i mixed = _mm256_add_epi16(_mm256_mullo_epi16(dp, weight), _mm256_mullo_epi16(sp, ac));
+        return _mm256_add_epi16(_mm256_srli_epi16(mixed, 8), aa);
+    };
+    for (int y = 0; y < to.h; ++y) {
+        const uint8_t* s = rowOf(src, from, y);
+        uint8_t* d = rowOf(dst, to, y);
+        int x = 0;
+        for (; x + 8 <= to.w; x += 8) {
+            const __m256i raw = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + size_t(x) * 4));
+            const __m256i alpha = _mm256_and_si256(raw, alphaBytes);
+            if (_mm256_testz_si256(alpha, alpha)) continue;  // nothing to see here
+            const __m256i sv = _mm256_shuffle_epi8(raw, order);
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + size_t(x) * 4));
+            __m256i out = _mm256_packus_epi16(four(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dv, zero)),
+                                              four(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dv, zero)));
+            // Where a is 0 the target stays, where it is 255 the source is taken.
+            out = _mm256_blendv_epi8(out, dv, _mm256_cmpeq_epi32(alpha, zero));
+            out = _mm256_blendv_epi8(out, sv, _mm256_cmpeq_epi32(alpha, alphaBytes));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + size_t(x) * 4), out);
+        }
+        _mm256_zeroupper();
+        plainPixels(s, d, x, to.w);
+    }
+}
+#endif
+
+}  // namespace
+
+bool allowAvx2(bool allowed) { return avx2Allowed.exchange(allowed); }
+
+void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, SDL_Color mod) {
+    const Modulation m{mod.r, mod.g, mod.b, mod.a, src->format->format == SDL_PIXELFORMAT_ABGR8888};
+#if defined(CB_AVX2)
+    if (useAvx2()) return modulatedAvx2(src, from, dst, to, m);
+#endif
+#if defined(__SSE2__)
+    modulatedSse2(src, from, dst, to, m);
+#else
+    for (int y = 0; y < to.h; ++y) modulatedPixels(rowOf(src, from, y), rowOf(dst, to, y), 0, to.w, m);
+#endif
+}
 void swapRedAndBlue(SDL_Surface* s) {
     for (int y = 0; y < s->h; ++y) {
         auto* d = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch));
@@ -104,27 +297,71 @@ SDL_Surface* toArgb8888(const SDL_Surface* rgba) {
 }
 
 void blendPlain(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
-    for (int y = 0; y < to.h; ++y) {
-        const uint8_t* s =
-            static_cast<const uint8_t*>(src->pixels) + size_t(from.y + y) * size_t(src->pitch) + size_t(from.x) * 4;
-        uint8_t* d = static_cast<uint8_t*>(dst->pixels) + size_t(to.y + y) * size_t(dst->pitch) + size_t(to.x) * 4;
-        for (int x = 0; x < to.w; ++x, s += 4, d += 4) {
-            const int a = s[3];
-            if (a == 0) continue;
-            if (a == 255) {
-                d[0] = s[2];
-                d[1] = s[1];
-                d[2] = s[0];
-                d[3] = 255;
-                continue;
-            }
-            // Source bytes R, G, B, A; target bytes B, G, R, A.
-            d[0] = uint8_t((((s[2] - d[0]) * a) >> 8) + d[0]);
-            d[1] = uint8_t((((s[1] - d[1]) * a) >> 8) + d[1]);
-            d[2] = uint8_t((((s[0] - d[2]) * a) >> 8) + d[2]);
-            d[3] = uint8_t(a + ((d[3] * (255 - a)) >> 8));
-        }
-    }
+#if defined(CB_AVX2)
+    if (useAvx2()) return plainAvx2(src, from, dst, to);
+#endif
+#if defined(__SSE2__)
+    plainSse2(src, from, dst, to);
+#else
+    for (int y = 0; y < to.h; ++y) plainPixels(rowOf(src, from, y), rowOf(dst, to, y), 0, to.w);
+#endif
+}
+
+namespace {
+
+bool allOpaquePlain(const uint8_t* rgba, size_t pixels) {
+    for (size_t i = 0; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
+}
+
+#if defined(__SSE2__)
+bool allOpaqueSse2(const uint8_t* rgba, size_t pixels) {
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    auto at = [rgba](size_t pixel) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + pixel * 4)); };
+    auto whole = [&](__m128i v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(v, alpha), alpha)) == 0xFFFF;
+    };
+    size_t i = 0;
+    // The AND of 16 pixels has alpha 255 only where every one of them has.
+    for (; i + 16 <= pixels; i += 16)
+        if (!whole(_mm_and_si128(_mm_and_si128(at(i), at(i + 4)), _mm_and_si128(at(i + 8), at(i + 12)))))
+            return false;
+    for (; i + 4 <= pixels; i += 4)
+        if (!whole(at(i))) return false;
+    return allOpaquePlain(rgba + i * 4, pixels - i);
+}
+#endif
+
+#if defined(CB_AVX2)
+__attribute__((target("avx2"))) bool allOpaqueAvx2(const uint8_t* rgba, size_t pixels) {
+    const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
+    auto at = [rgba](size_t pixel) __attribute__((target("avx2"))) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + pixel * 4));
+    };
+    size_t i = 0;
+    bool opaque = true;
+    // testc: every alpha bit set in the AND of 32 pixels.
+    for (; opaque && i + 32 <= pixels; i += 32)
+        opaque = _mm256_testc_si256(
+            _mm256_and_si256(_mm256_and_si256(at(i), at(i + 8)), _mm256_and_si256(at(i + 16), at(i + 24))), alpha);
+    for (; opaque && i + 8 <= pixels; i += 8) opaque = _mm256_testc_si256(at(i), alpha);
+    _mm256_zeroupper();
+    return opaque && allOpaquePlain(rgba + i * 4, pixels - i);
+}
+#endif
+
+}  // namespace
+
+bool allOpaque(const uint8_t* rgba, size_t pixels) {
+#if defined(CB_AVX2)
+    if (useAvx2()) return allOpaqueAvx2(rgba, pixels);
+#endif
+#if defined(__SSE2__)
+    return allOpaqueSse2(rgba, pixels);
+#else
+    return allOpaquePlain(rgba, pixels);
+#endif
 }
 
 namespace {
@@ -260,7 +497,7 @@ void mixColumnsPlain(const uint16_t* v, const int32_t* first, const uint32_t* we
 }
 #endif
 
-#if defined(CB_STRETCH_AVX2)
+#if defined(CB_AVX2)
 __attribute__((target("avx2"))) void mixRowsAvx2(const uint8_t* top, const uint8_t* bottom, int n, int f,
                                                  uint16_t* v) {
     int j = 0;
@@ -333,17 +570,9 @@ __attribute__((target("avx2"))) void mixSourceAvx2(const uint8_t* top, const uin
                  weights, x, n, out, swap);
 }
 
-bool hasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
 #endif
 
-std::atomic<bool> avx2Allowed{true};
-
 }  // namespace
-
-bool allowStretchAvx2(bool allowed) { return avx2Allowed.exchange(allowed); }
 
 void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int dstPitch, int w, int h, int y0,
                        int y1, bool swapRedAndBlue) {
@@ -380,8 +609,8 @@ void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int 
     // The mixed row has one pixel more than the source, so a pair may start at the last pixel
     // of a 1-pixel-wide source (its second pixel weighs nothing).
     std::vector<uint16_t> mixed(fromSource ? 0 : (size_t(srcW) + 1) * 4, 0);
-#if defined(CB_STRETCH_AVX2)
-    const bool avx2 = hasAvx2() && avx2Allowed.load(std::memory_order_relaxed);
+#if defined(CB_AVX2)
+    const bool avx2 = useAvx2();
 #endif
     for (int y = y0; y < y1; ++y) {
         // The two source rows and the weight of the lower one; a padding row takes one row whole.
@@ -399,7 +628,7 @@ void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int 
         const uint8_t* rowTop = origin + size_t(top) * size_t(src->pitch);
         const uint8_t* rowBottom = origin + size_t(bottom) * size_t(src->pitch);
         uint8_t* out = dst + size_t(y) * size_t(dstPitch);
-#if defined(CB_STRETCH_AVX2)
+#if defined(CB_AVX2)
         if (avx2 && fromSource) {
             mixSourceAvx2(rowTop, rowBottom, f, first.data(), weights.data(), w, out, swapRedAndBlue);
             continue;

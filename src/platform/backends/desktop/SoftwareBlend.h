@@ -1,6 +1,7 @@
 #pragma once
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace cb {
@@ -10,6 +11,7 @@ namespace cb {
 // its generic per-pixel loop: the same arithmetic, in vectors, so the pixels are the same.
 // Each channel is modulated, the colours premultiplied by the modulated alpha a, then
 // d = s + (255 - a) * d / 255, the alpha likewise. src is ARGB8888 or ABGR8888, dst ARGB8888.
+// Threads may blend at once into disjoint rows of one target.
 void blendModulated(const SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to, SDL_Color mod);
 
 // The same for plain blending of an ABGR8888 source (text runs) onto ARGB8888, where SDL takes
@@ -32,8 +34,14 @@ void swapRedAndBlue(SDL_Surface* s);
 // than w * 4, or a size exceeds 65535 (where SDL refuses too); rows outside 0..h-1 are left out.
 void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int dstPitch, int w, int h, int y0,
                        int y1, bool swapRedAndBlue);
-// The stretch uses AVX2 where the processor has it; false keeps it to SSE2 (the same bytes),
-// so tests and benchmarks reach both. Returns the previous setting.
-bool allowStretchAvx2(bool allowed);
+
+// Whether every pixel of `pixels` RGBA (or ARGB / ABGR in memory order with alpha last) pixels
+// is opaque: every fourth byte, from byte 3 on, is 255. True for none; rgba need not be aligned.
+bool allOpaque(const uint8_t* rgba, size_t pixels);
+
+// Everything here uses AVX2 where the processor has it; false keeps it to SSE2 (the same
+// bytes), so tests and benchmarks reach both. Returns the previous setting. Safe to call while
+// other threads blend; a call already running keeps the path it took.
+bool allowAvx2(bool allowed);
 
 }  // namespace cb
