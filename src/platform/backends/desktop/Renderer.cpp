@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -276,35 +275,9 @@ struct Renderer::Impl {
         return makeDeviceTexture(tex, it, out);
     }
 
-    bool isOpaque(const Texture& tex) {
+    static bool isOpaque(const Texture& tex) {
         if (tex.opaqueVersion && *tex.opaqueVersion == tex.version) return true;
-        const size_t n = tex.pixels.size() / 4;
-        if (!surface) return opaqueRun(tex.pixels.data(), n);
-        // Rows of a large picture in bands.
-        std::atomic<bool> opaque{true};
-        const size_t row = size_t(tex.width);
-        rows().run(tex.height, int64_t(n), [&](int y0, int y1) {
-            if (!opaqueRun(tex.pixels.data() + size_t(y0) * row * 4, size_t(y1 - y0) * row)) opaque = false;
-        });
-        return opaque;
-    }
-    static bool opaqueRun(const uint8_t* p, size_t n) {
-        // Blocks of pixels at a time: the AND of their words, whose alpha byte is 255 only
-        // when every pixel's is.
-        constexpr size_t kBlock = 4096;
-        for (size_t at = 0; at < n; at += kBlock) {
-            uint32_t all = 0xFFFFFFFFu;
-            const size_t end = std::min(n, at + kBlock);
-            for (size_t i = at; i < end; ++i) {
-                uint32_t w;
-                std::memcpy(&w, p + i * 4, 4);
-                all &= w;
-            }
-            uint8_t bytes[4];
-            std::memcpy(bytes, &all, 4);
-            if (bytes[3] != 0xFF) return false;  // alpha, the fourth byte of every pixel
-        }
-        return true;
+        return allOpaque(tex.pixels.data(), tex.pixels.size() / 4);
     }
 
     // The device texture of an entry made lazily.
