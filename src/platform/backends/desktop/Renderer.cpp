@@ -13,7 +13,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/backends/desktop/ParallelRows.h"
 #include "platform/backends/desktop/SoftwareBlend.h"
 #include "platform/backends/desktop/TextLayout.h"
 #include "platform/text/BidiText.h"
@@ -75,12 +74,6 @@ struct Renderer::Impl {
     // Software targets own their surface and renderer.
     SDL_Surface* surface = nullptr;
     bool owned = false;
-    // Large pixel jobs on our own surface are shared between cores; started on first need.
-    std::unique_ptr<ParallelRows> parallel;
-    ParallelRows& rows() {
-        if (!parallel) parallel = std::make_unique<ParallelRows>();
-        return *parallel;
-    }
     int width = 0, height = 0;
     int maxTextureWidth = 0, maxTextureHeight = 0;
     // Pixel formats textures are made in (UNKNOWN = as the source comes). Software targets
@@ -353,7 +346,7 @@ struct Renderer::Impl {
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
         // For the ARGB8888 target the copy is stretched, red and blue changing places on the way,
-        // straight into a buffer of ours (SDL would clear it first), its rows shared between cores.
+        // straight into a buffer of ours (SDL would clear it first).
         const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
         std::unique_ptr<uint8_t[]> buffer;
         SDL_Surface* part = inPlace ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -363,9 +356,7 @@ struct Renderer::Impl {
             const int pitch = w * 4;
             buffer.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
             if (buffer) {
-                rows().run(h, int64_t(w) * h, [&](int y0, int y1) {
-                    stretchLinearRows(whole, source, buffer.get(), pitch, w, h, y0, y1, true);
-                });
+                stretchLinearRows(whole, source, buffer.get(), pitch, w, h, 0, h, true);
                 kept = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
             }
         } else if (whole && part) {
@@ -421,31 +412,19 @@ struct Renderer::Impl {
         if (plainCopy && seen.x == 0 && seen.y == 0 && seen.w == width && seen.h == height) clearPending = false;
         clearNow();
         SDL_RenderFlush(target);
-        // The rows of `from` and `seen` in bands, each band's part done by `part`.
-        auto inBands = [&](auto part) {
-            rows().run(seen.h, int64_t(seen.w) * seen.h, [&](int y0, int y1) {
-                SDL_Rect a = from, b = seen;
-                a.y += y0;
-                b.y += y0;
-                a.h = b.h = y1 - y0;
-                part(a, b);
-            });
-        };
         if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
-            inBands([&](SDL_Rect a, SDL_Rect b) { blendModulated(src, a, surface, b, c); });
+            blendModulated(src, from, surface, seen, c);
             return true;
         }
         if (plainCopy) {
             // What SDL's blit does for an unblended copy between equal formats: the rows as they are.
-            inBands([&](SDL_Rect a, SDL_Rect b) {
-                for (int y = 0; y < a.h; ++y)
-                    std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(b.y + y) * size_t(surface->pitch) +
-                                    size_t(b.x) * 4,
-                                static_cast<const uint8_t*>(src->pixels) + size_t(a.y + y) * size_t(src->pitch) +
-                                    size_t(a.x) * 4,
-                                size_t(a.w) * 4);
-            });
+            for (int y = 0; y < seen.h; ++y)
+                std::memcpy(static_cast<uint8_t*>(surface->pixels) + size_t(seen.y + y) * size_t(surface->pitch) +
+                                size_t(seen.x) * 4,
+                            static_cast<const uint8_t*>(src->pixels) + size_t(from.y + y) * size_t(src->pitch) +
+                                size_t(from.x) * 4,
+                            size_t(seen.w) * 4);
             return true;
         }
         if (mode == SDL_BLENDMODE_BLEND && !modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
@@ -664,20 +643,6 @@ struct Renderer::Impl {
             if (px.x <= 0 && px.y <= 0 && px.x + px.w >= width && px.y + px.h >= height) clearPending = false;
         }
         clearNow();
-        if (surface && !hole && c.a == 255 && cut.x == std::floor(cut.x) && cut.y == std::floor(cut.y) &&
-            cut.w == std::floor(cut.w) && cut.h == std::floor(cut.h)) {
-            // Whole pixels of opaque colour: what SDL's fill does, in bands.
-            SDL_RenderFlush(target);
-            const SDL_Rect px{int(cut.x), int(cut.y), int(cut.w), int(cut.h)};
-            const Uint32 colour = SDL_MapRGBA(surface->format, c.r, c.g, c.b, 255);
-            // The surface keeps whatever clip SDL set last; the part is clipped already.
-            SDL_SetClipRect(surface, nullptr);
-            rows().run(px.h, int64_t(px.w) * px.h, [&](int y0, int y1) {
-                SDL_Rect band{px.x, px.y + y0, px.w, y1 - y0};
-                SDL_FillRect(surface, &band, colour);
-            });
-            return;
-        }
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
@@ -1301,8 +1266,6 @@ struct Renderer::Impl {
         clipping = false;
         applyClip();
         clearPending = true;
-        // Software drawing shares large jobs between cores: have the helpers awake for them.
-        if (surface || scaledCopies) rows().prepare();
         if (!surface) clearNow();
         float f = Canvas::scaleFactor();
         Affine2 canvas = Affine2::scale({f, f});
