@@ -1125,15 +1125,61 @@ struct Renderer::Impl {
         // Most labels fit at their largest size: one measurement then, not a search.
         if (fits(hi)) return hi;
         if (!fits(lo)) return lo;
-        --hi;
-        while (lo < hi) {
-            int mid = (lo + hi + 1) / 2;
-            if (fits(mid))
-                lo = mid;
-            else
-                hi = mid - 1;
+        // The largest size that fits lies in [lo, hi). Each size tried may open a font and load
+        // its glyphs, so sizes are first guessed from how the text lies at the smallest size known
+        // to be too big (up to twice), the size above a guess that fits tried next; what is left
+        // is halved as usual.
+        int fit = lo, tooBig = hi;
+        for (int round = 0; round < 2 && fit + 1 < tooBig; ++round) {
+            float widestWord = 0;
+            for (const std::string& w : words)
+                widestWord = std::max(widestWord, fonts.measure(w, face, pixelSize(tooBig), style));
+            const int guess = std::clamp(guessFit(shown, face, style, boxW, boxH, wrap, tooBig, t.lineSpacing, widestWord),
+                                         fit + 1, tooBig - 1);
+            if (!fits(guess)) {
+                tooBig = guess;
+                continue;
+            }
+            fit = guess;
+            if (fit + 1 < tooBig && !fits(fit + 1)) tooBig = fit + 1;
+            break;
         }
-        return lo;
+        while (fit + 1 < tooBig) {
+            const int mid = (fit + tooBig) / 2;
+            if (fits(mid))
+                fit = mid;
+            else
+                tooBig = mid;
+        }
+        return fit;
+    }
+
+    // The size at which a text laid out at `size` would about fill its box.
+    int guessFit(const std::string& shown, const std::string& face, TextStyle style, float boxW, float boxH, bool wrap,
+                 int size, float spacing, float widestWord) {
+        FontLibrary& fonts = FontLibrary::instance();
+        TextBlock b = fonts.layout(shown, face, pixelSize(size), style, wrap ? boxW : 0, boxW, boxH, 0, 0, spacing);
+        float widest = 0, inked = 0;
+        for (const auto& l : b.lines) {
+            widest = std::max(widest, l.width);
+            inked += l.width;
+        }
+        if (widest <= 0 || b.height <= 0) return size;
+        // Smaller than `size`, and no word wider than the box.
+        int cap = size - 1;
+        if (widestWord > boxW) cap = std::min(cap, int(std::floor(float(size) * boxW / widestWord)));
+        if (!wrap || b.lineHeight <= 0)
+            return std::min(cap, int(std::floor(float(size) * std::min(boxW / widest, boxH / b.height))));
+        // Wrapped: the largest size at which the lines the text would about need are no more
+        // than the box holds; its words do not fill a line to the end, and each paragraph starts
+        // a line.
+        const float paragraphs = float(std::count(shown.begin(), shown.end(), '\n') + 1);
+        for (int s = cap; s > 1; --s) {
+            const float scale = float(s) / float(size);
+            const float lines = std::max(paragraphs, std::ceil(inked * scale / (boxW * 0.9f)));
+            if (lines * b.lineHeight * scale <= boxH) return s;
+        }
+        return 1;
     }
 
     // The fonts of the scene's hidden labels, asked to be prepared ahead: a lesson's labels are
