@@ -7,11 +7,14 @@
 // Prints the worst and the median drawn frame as a share of the 16.7 ms a frame has at 60 fps
 // (goals: worst <= 25 %, median <= 8 %), and the headless engine frame (no drawing) beside it.
 // Each frame is timed twice: by the clock on the wall and by the processor time of this thread.
-// On a busy machine the wall clock also counts the time other processes held the core (a
-// time slice is about 4 ms), so the worst wall-clock frame says more about the machine than
-// about the frame; the `cpu_` figures are what the frame itself cost.
+// When the system takes the core away in the middle of a frame (an involuntary context switch,
+// counted per frame), the wall clock also counts the time it was away, several milliseconds,
+// so the worst wall-clock frame says more about the machine than about the frame; the `cpu_`
+// figures are what the frame itself cost, and `worst_uninterrupted_ms` is the worst wall-clock
+// frame among those the system left alone.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <algorithm>
@@ -61,8 +64,8 @@ struct Walk {
     std::vector<double> drawn, drawnCpu, engineFrames;
     std::string error;
     std::string worstWhat, worstCpuWhat;
-    double worst = 0, worstCpu = 0;
-    int cpuOverQuarter = 0;
+    double worst = 0, worstCpu = 0, worstUninterrupted = 0;
+    int cpuOverQuarter = 0, interrupted = 0;
     std::string lastCommand = "start";
     int sincePress = 0;
 
@@ -78,10 +81,17 @@ struct Walk {
             std::this_thread::sleep_until(start + std::chrono::microseconds(int64_t(kBudgetMs * 1000)));
     }
     void render(const std::string& what) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         const double c0 = threadCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         renderer.render(engine.scene());
         const double ms = msSince(t0), cpu = threadCpuMs() - c0;
+        getrusage(RUSAGE_THREAD, &after);
+        if (after.ru_nivcsw != before.ru_nivcsw)
+            ++interrupted;
+        else
+            worstUninterrupted = std::max(worstUninterrupted, ms);
         drawn.push_back(ms);
         drawnCpu.push_back(cpu);
         if (ms > worst) {
@@ -195,6 +205,9 @@ void BM_SampleLessonWalkDrawn1920x1080(benchmark::State& state) {
     state.counters["cpu_frames_over_25pct"] = w.cpuOverQuarter;
     state.counters["cpu_median_ms"] = cpuMedian;
     state.counters["cpu_worst_share"] = cpuWorst / kBudgetMs;
+    state.counters["worst_uninterrupted_ms"] = w.worstUninterrupted;
+    state.counters["worst_uninterrupted_share"] = w.worstUninterrupted / kBudgetMs;
+    state.counters["frames_interrupted"] = w.interrupted;
     state.counters["cpu_median_share"] = cpuMedian / kBudgetMs;
     state.counters["headless_frame_median_ms"] = percentile(w.engineFrames, 0.5);
     state.counters["headless_frame_worst_ms"] = percentile(w.engineFrames, 1.0);
