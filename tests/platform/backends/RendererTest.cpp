@@ -659,6 +659,56 @@ TEST_F(RendererTest, APictureDrawnSmallerIsScaledOnceWithSdlsOwnPixels) {
     EXPECT_EQ(renderer->stats().cachedTextures, 1u);
 }
 
+// A picture drawn larger than the window (a spotlight's mask) is cut to the texels that show,
+// and that part stretched as SDL stretches it (to its whole size, then cut to the target): the
+// pixels are SDL's own drawing of the same part, frame after frame.
+TEST_F(RendererTest, APictureLargerThanTheWindowGivesSdlsPixelsForThePartThatShows) {
+    auto tex = makeTexture(16, 16, [](int x, int y) {
+        return Rgba{(x * 37) % 256, (y * 23) % 256, (x * y * 7) % 256, (x + y) % 4 ? 255 : (x * 40) % 256};
+    });
+    image(box(root, "Background", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::rgba8(20, 40, 60));
+    // 576 x 360 pixels, its left edge at x -134 and its top at y -80: 36 x 22.5 pixels a texel.
+    image(box(root, "Mask", {0.5f, 0.5f}, {50, -50}, {2880, 1800}), Color{1, 1, 1, 0.6f}, tex);
+    // The texels that show: columns 3 to 11 from x -26, rows 3 to 11 from y -12.5.
+    const SDL_Rect part{3, 3, 9, 9};
+    const SDL_FRect where{-134 + 3 * 36.f, -80 + 3 * 22.5f, 9 * 36.f, 9 * 22.5f};
+
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
+    ASSERT_TRUE(sdl) << SDL_GetError();
+    SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
+    SDL_RenderClear(sdl);
+    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(tex->pixels.data(), tex->width, tex->height, 32,
+                                                           tex->width * 4, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl, argb);
+    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+    SDL_SetTextureAlphaMod(device, 153);
+    SDL_RenderCopyF(sdl, device, &part, &where);
+    RgbaImage expected;
+    expected.width = W;
+    expected.height = H;
+    expected.pixels.resize(size_t(W) * H * 4);
+    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.pixels.data(), W * 4);
+    SDL_DestroyTexture(device);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(rgba);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(target);
+
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer->render(engine.scene());
+        auto shown = renderer->readPixels();
+        ASSERT_TRUE(shown);
+        size_t differing = 0;
+        for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
+        EXPECT_EQ(differing, 0u) << "frame " << frame;
+    }
+}
+
 // SDL copies pictures with int byte offsets: one of more than 2^31 bytes crashed the scaled
 // upload. Pictures past the decoder's limits are not drawn; the limit itself is drawn.
 TEST_F(RendererTest, PicturesPastThePictureLimitsAreNotDrawnWithOneLine) {

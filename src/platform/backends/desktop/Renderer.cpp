@@ -191,6 +191,7 @@ struct Renderer::Impl {
     std::unordered_set<const Text*> caretLabels;
 
     ~Impl() {
+        if (stretchView) SDL_FreeSurface(stretchView);
         for (auto& [k, t] : textures) t.release();
         for (auto& [k, t] : texts) {
             if (t.texture) SDL_DestroyTexture(t.texture);
@@ -388,6 +389,39 @@ struct Renderer::Impl {
         }
         copies.push_back({source, w, h, kept, device, frame, std::move(buffer)});
         return &copies.back();
+    }
+
+    // A part of a picture drawn larger than the window, stretched to w x h as SDL does for
+    // every such copy (the whole stretch, then cut to the target when copied), into a buffer kept
+    // for the next one (SDL makes a new one each time), and only the rows that land on the
+    // target at row `top`. Valid until the next call; null when it cannot be made.
+    std::unique_ptr<uint8_t[]> stretchBuffer;
+    size_t stretchCapacity = 0;
+    SDL_Surface* stretchView = nullptr;
+    SDL_Surface* stretchedForNow(const Texture& tex, const SDL_Rect& source, int w, int h, int top) {
+        if (pictureFormat != SDL_PIXELFORMAT_ARGB8888 || source.x < 0 || source.y < 0 || source.w <= 0 ||
+            source.h <= 0 || source.x + source.w > tex.width || source.y + source.h > tex.height || w > 65535 ||
+            h > 65535)
+            return nullptr;
+        const size_t pitch = size_t(w) * 4, bytes = pitch * size_t(h);
+        if (bytes > stretchCapacity) {
+            stretchBuffer.reset(new (std::nothrow) uint8_t[bytes]);
+            stretchCapacity = stretchBuffer ? bytes : 0;
+            if (!stretchBuffer) return nullptr;
+        }
+        SDL_Rect bounds{0, 0, width, height}, area = drawable(), visible;
+        if (!SDL_IntersectRect(&bounds, &area, &visible)) return nullptr;
+        const int y0 = std::clamp(visible.y - top, 0, h), y1 = std::clamp(visible.y + visible.h - top, 0, h);
+        if (y0 >= y1) return nullptr;
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
+                                                                tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!whole) return nullptr;
+        stretchLinearRows(whole, source, stretchBuffer.get(), int(pitch), w, h, y0, y1, true);
+        SDL_FreeSurface(whole);
+        if (stretchView) SDL_FreeSurface(stretchView);
+        stretchView =
+            SDL_CreateRGBSurfaceWithFormatFrom(stretchBuffer.get(), w, h, 32, int(pitch), SDL_PIXELFORMAT_ARGB8888);
+        return stretchView;
     }
 
     // A 1:1 copy onto our own surface, as the software renderer makes it from a texture of
@@ -727,6 +761,12 @@ struct Renderer::Impl {
                 if (auto* part = scaledCopy(*paint.picture, *paint.entry, isrc, pw, ph, paint.silhouette)) {
                     texture = part->texture;
                     pixels = part->pixels;
+                    isrc = {0, 0, pw, ph};
+                }
+            } else if (surface && pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && e.width == e.srcWidth &&
+                       e.height == e.srcHeight && int64_t(pw) * ph <= 4 * int64_t(width) * height) {
+                if (SDL_Surface* part = stretchedForNow(*paint.picture, isrc, pw, ph, int(fdst.y))) {
+                    pixels = part;
                     isrc = {0, 0, pw, ph};
                 }
             }
