@@ -71,6 +71,36 @@ protected:
         return img;
     }
 
+    // SDL's own software renderer drawing (the part `part` of) the picture, linear scaling, at
+    // `where` (null: the whole target) with this alpha, over the target cleared to 20, 40, 60.
+    static RgbaImage sdlDrawing(const Texture& tex, Uint8 alpha, const SDL_Rect* part, const SDL_FRect* where) {
+        RgbaImage out;
+        SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+        EXPECT_TRUE(sdl) << SDL_GetError();
+        if (!sdl) return out;
+        SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
+        SDL_RenderClear(sdl);
+        SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
+                                                               tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
+        SDL_Texture* device = SDL_CreateTextureFromSurface(sdl, argb);
+        SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
+        SDL_SetTextureAlphaMod(device, alpha);
+        SDL_RenderCopyF(sdl, device, part, where);
+        out.width = W;
+        out.height = H;
+        out.pixels.resize(size_t(W) * H * 4);
+        SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), W * 4);
+        SDL_DestroyTexture(device);
+        SDL_FreeSurface(argb);
+        SDL_FreeSurface(rgba);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(target);
+        return out;
+    }
+
     RgbaImage shot() {
         std::string error;
         auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
@@ -616,29 +646,7 @@ TEST_F(RendererTest, APictureDrawnSmallerIsScaledOnceWithSdlsOwnPixels) {
     auto* img = image(pic, Color{1, 1, 1, 0.6f}, tex);
 
     // SDL's own drawing of the same: the picture scaled (linear) onto the cleared target.
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(sdl) << SDL_GetError();
-    SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
-    SDL_RenderClear(sdl);
-    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(tex->pixels.data(), tex->width, tex->height, 32,
-                                                           tex->width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl, argb);
-    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
-    SDL_SetTextureAlphaMod(device, 153);
-    SDL_RenderCopyF(sdl, device, nullptr, nullptr);
-    RgbaImage expected;
-    expected.width = W;
-    expected.height = H;
-    expected.pixels.resize(size_t(W) * H * 4);
-    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.pixels.data(), W * 4);
-    SDL_DestroyTexture(device);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(rgba);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
+    RgbaImage expected = sdlDrawing(*tex, 153, nullptr, nullptr);
 
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
@@ -672,30 +680,7 @@ TEST_F(RendererTest, APictureLargerThanTheWindowGivesSdlsPixelsForThePartThatSho
     // The texels that show: columns 3 to 11 from x -26, rows 3 to 11 from y -12.5.
     const SDL_Rect part{3, 3, 9, 9};
     const SDL_FRect where{-134 + 3 * 36.f, -80 + 3 * 22.5f, 9 * 36.f, 9 * 22.5f};
-
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(target);
-    ASSERT_TRUE(sdl) << SDL_GetError();
-    SDL_SetRenderDrawColor(sdl, 20, 40, 60, 255);
-    SDL_RenderClear(sdl);
-    SDL_Surface* rgba = SDL_CreateRGBSurfaceWithFormatFrom(tex->pixels.data(), tex->width, tex->height, 32,
-                                                           tex->width * 4, SDL_PIXELFORMAT_RGBA32);
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rgba, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_Texture* device = SDL_CreateTextureFromSurface(sdl, argb);
-    SDL_SetTextureBlendMode(device, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(device, SDL_ScaleModeLinear);
-    SDL_SetTextureAlphaMod(device, 153);
-    SDL_RenderCopyF(sdl, device, &part, &where);
-    RgbaImage expected;
-    expected.width = W;
-    expected.height = H;
-    expected.pixels.resize(size_t(W) * H * 4);
-    SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, expected.pixels.data(), W * 4);
-    SDL_DestroyTexture(device);
-    SDL_FreeSurface(argb);
-    SDL_FreeSurface(rgba);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(target);
+    RgbaImage expected = sdlDrawing(*tex, 153, &part, &where);
 
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
