@@ -101,6 +101,19 @@ protected:
         return out;
     }
 
+    // The scene drawn twice (once making what is cached, once using it) gives these bytes.
+    void expectSameBytesEachFrame(Renderer& renderer, const RgbaImage& expected) {
+        for (int frame = 0; frame < 2; ++frame) {
+            renderer.render(engine.scene());
+            auto shown = renderer.readPixels();
+            ASSERT_TRUE(shown);
+            ASSERT_EQ(shown->pixels.size(), expected.pixels.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
+            EXPECT_EQ(differing, 0u) << "frame " << frame;
+        }
+    }
+
     RgbaImage shot() {
         std::string error;
         auto img = Renderer::renderToImage(engine.scene(), W, H, &error);
@@ -650,14 +663,7 @@ TEST_F(RendererTest, APictureDrawnSmallerIsScaledOnceWithSdlsOwnPixels) {
 
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
-    for (int frame = 0; frame < 2; ++frame) {
-        renderer->render(engine.scene());
-        auto shown = renderer->readPixels();
-        ASSERT_TRUE(shown);
-        size_t differing = 0;
-        for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
-        EXPECT_EQ(differing, 0u) << "frame " << frame;
-    }
+    expectSameBytesEachFrame(*renderer, expected);
     // Opaque and unfaded it is copied as it is; the picture's own change makes a new copy.
     img->color = Color::white();
     std::fill(tex->pixels.begin(), tex->pixels.end(), uint8_t(255));
@@ -684,14 +690,7 @@ TEST_F(RendererTest, APictureLargerThanTheWindowGivesSdlsPixelsForThePartThatSho
 
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
-    for (int frame = 0; frame < 2; ++frame) {
-        renderer->render(engine.scene());
-        auto shown = renderer->readPixels();
-        ASSERT_TRUE(shown);
-        size_t differing = 0;
-        for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
-        EXPECT_EQ(differing, 0u) << "frame " << frame;
-    }
+    expectSameBytesEachFrame(*renderer, expected);
 }
 
 // SDL copies pictures with int byte offsets: one of more than 2^31 bytes crashed the scaled
