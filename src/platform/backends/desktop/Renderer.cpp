@@ -441,7 +441,8 @@ struct Renderer::Impl {
         from.h = seen.h;
         const bool modulated = (c.r & c.g & c.b) != 0xFF || c.a != 0xFF;
         const Uint32 f = src->format->format;
-        const bool plainCopy = mode == SDL_BLENDMODE_NONE && !modulated && f == surface->format->format && !SDL_HasColorKey(src);
+        const bool plainCopy =
+            mode == SDL_BLENDMODE_NONE && !modulated && f == surface->format->format && !SDL_HasColorKey(src);
         // An unblended copy over the whole target leaves nothing of the clear to see.
         if (plainCopy && seen.x == 0 && seen.y == 0 && seen.w == width && seen.h == height) clearPending = false;
         clearNow();
@@ -741,8 +742,9 @@ struct Renderer::Impl {
             }
         }
         const SDL_BlendMode mode = paint.opaque && c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-        if (paint.silhouette && mode == SDL_BLENDMODE_NONE && surface && fdst.w >= 1 && fdst.h >= 1 && fdst.x >= area.x && fdst.y >= area.y &&
-            fdst.x + fdst.w <= float(area.x + area.w) && fdst.y + fdst.h <= float(area.y + area.h)) {
+        if (paint.silhouette && mode == SDL_BLENDMODE_NONE && surface && fdst.w >= 1 && fdst.h >= 1 &&
+            fdst.x >= area.x && fdst.y >= area.y && fdst.x + fdst.w <= float(area.x + area.w) &&
+            fdst.y + fdst.h <= float(area.y + area.h)) {
             // The silhouette of an opaque picture, unblended, is its colour over the whole
             // rectangle: a fill gives the same pixels as the modulated copy, far sooner.
             drawFill(fdst, c);
