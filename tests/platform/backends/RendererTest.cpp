@@ -644,6 +644,39 @@ TEST_F(RendererTest, OpacityKnownAtAnEarlierVersionIsNotTrusted) {
     expectNear(at(*renderer->readPixels(), 5, 5), {0, 0, 200}, 0, "now transparent: the background shows");
 }
 
+// Only what the frame's first opaque drawing leaves is cleared, and it is cleared on every
+// frame: what an earlier frame drew there does not stay, whether that first drawing is a
+// colour or a picture copied as it is.
+TEST_F(RendererTest, WhatTheFirstOpaqueDrawingLeavesIsClearedOnEveryFrame) {
+    Element* first = box(root, "First", {0.5f, 0.5f}, {0, 0}, {1440, 900});
+    Image* img = image(first, Color::rgba8(200, 100, 50));
+    auto renderer = Renderer::software(W, H);
+    ASSERT_TRUE(renderer);
+    renderer->render(engine.scene());
+    expectNear(at(*renderer->readPixels(), W - 1, H - 1), {200, 100, 50}, 0, "the whole screen at first");
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<Texture> picture;
+    } cases[] = {{"a colour", nullptr}, {"a picture", flatTexture({10, 220, 30, 255})}};
+    for (const Case& c : cases) {
+        // 1440 x 900 reference pixels are 288 x 180 here: this leaves 5 pixels on each side.
+        first->place({0.5f, 0.5f}, {0, 0}, {1390, 850});
+        img->sprite = c.picture ? std::make_shared<Sprite>(c.picture) : nullptr;
+        img->color = c.picture ? Color::white() : Color::rgba8(200, 100, 50);
+        renderer->render(engine.scene());
+        RgbaImage out = *renderer->readPixels();
+        const Rgba inside = c.picture ? Rgba{10, 220, 30, 255} : Rgba{200, 100, 50, 255};
+        expectNear(at(out, W / 2, H / 2), inside, 0, std::string(c.what) + ": inside");
+        for (auto [x, y] : {std::pair{2, H / 2}, {W - 3, H / 2}, {W / 2, 2}, {W / 2, H - 3}, {0, 0}, {W - 1, H - 1}})
+            expectNear(at(out, x, y), {0, 0, 0, 255}, 0,
+                       std::string(c.what) + ": cleared at " + std::to_string(x) + "," + std::to_string(y));
+        // Back to the whole screen for the next case.
+        first->place({0.5f, 0.5f}, {0, 0}, {1440, 900});
+        renderer->render(engine.scene());
+    }
+}
+
 // A picture drawn smaller than it is is scaled once and kept at that size: the pixels are
 // those of SDL scaling it itself on every frame, on the first frame and on later ones, and a
 // fading picture (alpha below 1) blends as SDL blends it.

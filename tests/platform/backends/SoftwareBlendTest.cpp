@@ -201,6 +201,29 @@ TEST(SoftwareBlendTest, AllOpaqueFindsAnyPixelThatIsNot) {
 
 // Bands of rows blended on threads at once, as the renderer does, leave the pixels one call
 // leaves; scans run beside them and still answer right.
+// A fill gives SDL_FillRect's bytes inside the rectangle and leaves every other byte, for
+// widths around the vector sizes at odd places, on both vector paths.
+TEST(SoftwareBlendTest, FillIsSdlsFillRect) {
+    KeepAvx2 keep;
+    std::mt19937 rng(7);
+    const SDL_Rect cases[] = {{0, 0, 37, 9}, {1, 2, 1, 1}, {3, 1, 3, 4}, {5, 0, 4, 2}, {2, 3, 7, 5},
+                              {7, 4, 8, 3}, {9, 2, 9, 6}, {1, 1, 16, 2}, {4, 5, 33, 4}, {0, 8, 37, 1}};
+    for (bool avx2 : {true, false}) {
+        allowAvx2(avx2);
+        for (const SDL_Rect& r : cases) {
+            SDL_Surface* ours = noise(37, 9, SDL_PIXELFORMAT_ARGB8888, rng);
+            SDL_Surface* sdl = SDL_ConvertSurfaceFormat(ours, SDL_PIXELFORMAT_ARGB8888, 0);
+            const Uint32 value = SDL_MapRGBA(ours->format, 200, 10, 77, 255);
+            SDL_FillRect(sdl, &r, value);
+            fillPixels(ours, r, value);
+            EXPECT_EQ(std::memcmp(ours->pixels, sdl->pixels, size_t(ours->pitch) * 9), 0)
+                << r.w << "x" << r.h << " at " << r.x << "," << r.y << (avx2 ? " (AVX2)" : " (SSE2)");
+            SDL_FreeSurface(sdl);
+            SDL_FreeSurface(ours);
+        }
+    }
+}
+
 TEST(SoftwareBlendTest, BandsBlendedOnThreadsAtOnceAreOneBlend) {
     std::mt19937 rng(17);
     SDL_Surface* picture = noise(203, 64, SDL_PIXELFORMAT_ARGB8888, rng);

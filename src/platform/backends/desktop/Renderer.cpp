@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -187,6 +188,15 @@ struct Renderer::Impl {
     // While outlines are drawn: the pixels their graphic will cover next (none = draw whole).
     const SDL_Rect* hole = nullptr;
     bool clearPending = false;
+    // Opaque fills of our own surface not written yet, none overlapping another: a later
+    // opaque drawing may cover some of one (a panel over the background), and that part is
+    // then never written. Each is written before anything else is drawn over it.
+    struct PendingFill {
+        SDL_Rect rect;  // in pixels, inside the clip it was drawn under
+        SDL_Color color;
+    };
+    std::vector<PendingFill> pendingFills, splitFills;
+    static constexpr size_t kMaxPendingFills = 64;
     // Text labels of focused input fields get a caret.
     std::unordered_set<const Text*> caretLabels;
 
@@ -443,9 +453,12 @@ struct Renderer::Impl {
         const Uint32 f = src->format->format;
         const bool plainCopy =
             mode == SDL_BLENDMODE_NONE && !modulated && f == surface->format->format && !SDL_HasColorKey(src);
-        // An unblended copy over the whole target leaves nothing of the clear to see.
-        if (plainCopy && seen.x == 0 && seen.y == 0 && seen.w == width && seen.h == height) clearPending = false;
-        clearNow();
+        // An unblended copy leaves nothing of the clear or of earlier fills to see under it.
+        if (plainCopy) {
+            clearAround(seen);
+            coverFills(seen);
+        }
+        clearNow(&seen);
         SDL_RenderFlush(target);
         if (mode == SDL_BLENDMODE_BLEND && modulated && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
             (f == SDL_PIXELFORMAT_ARGB8888 || f == SDL_PIXELFORMAT_ABGR8888)) {
@@ -662,37 +675,121 @@ struct Renderer::Impl {
 
     // Software targets are cleared just before the first drawing, and not at all when that
     // drawing is an opaque fill of the whole target (the background usually is).
-    void clearNow() {
+    // Every pixel a drawing of the float rectangle f may touch, with a pixel to spare.
+    static SDL_Rect touchedBy(const SDL_FRect& f) {
+        auto clampI = [](float v) { return int(std::clamp(v, -1e7f, 1e7f)); };
+        const int x0 = clampI(std::floor(f.x)) - 1, y0 = clampI(std::floor(f.y)) - 1;
+        const int x1 = clampI(std::ceil(f.x + f.w)) + 1, y1 = clampI(std::ceil(f.y + f.h)) + 1;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
+    // The parts of r outside in (which lies inside r): above, below, left and right of it.
+    static std::array<SDL_Rect, 4> around(const SDL_Rect& r, const SDL_Rect& in) {
+        return {SDL_Rect{r.x, r.y, r.w, in.y - r.y},
+                {r.x, in.y + in.h, r.w, r.y + r.h - in.y - in.h},
+                {r.x, in.y, in.x - r.x, in.h},
+                {in.x + in.w, in.y, r.x + r.w - in.x - in.w, in.h}};
+    }
+
+    // The held-back fills that `area` touches (all of them for none) are written now.
+    void writeFills(const SDL_Rect* area = nullptr) {
+        size_t kept = 0;
+        for (const PendingFill& f : pendingFills) {
+            if (!area || SDL_HasIntersection(&f.rect, area))
+                fillDirect(f.rect, f.color, false);
+            else
+                pendingFills[kept++] = f;
+        }
+        pendingFills.resize(kept);
+    }
+
+    // `covered` is drawn over opaquely next: what the held-back fills have under it is never
+    // seen, so they are cut around it.
+    void coverFills(const SDL_Rect& covered) {
+        splitFills.clear();
+        for (const PendingFill& f : pendingFills) {
+            SDL_Rect in;
+            if (!SDL_IntersectRect(&f.rect, &covered, &in)) {
+                splitFills.push_back(f);
+                continue;
+            }
+            for (const SDL_Rect& part : around(f.rect, in))
+                if (part.w > 0 && part.h > 0) splitFills.push_back({part, f.color});
+        }
+        pendingFills.swap(splitFills);
+    }
+
+    // An opaque fill on our own surface held back until something is drawn over it; false
+    // where it has to be drawn now.
+    bool deferFill(SDL_Rect px, SDL_Color c) {
+        if (!surface || surface->format->BytesPerPixel != 4 || c.a != 255 || hole || clearPending) return false;
+        const SDL_Rect bounds{0, 0, std::min(width, surface->w), std::min(height, surface->h)}, area = drawable();
+        SDL_Rect visible, seen;
+        if (!SDL_IntersectRect(&area, &bounds, &visible) || !SDL_IntersectRect(&px, &visible, &seen)) return true;
+        coverFills(seen);
+        pendingFills.push_back({seen, c});
+        if (pendingFills.size() > kMaxPendingFills) writeFills();
+        return true;
+    }
+
+    // Before any other drawing (inside `touches`; none = anywhere): the fills held back
+    // under it, and the clear when it is still to come.
+    void clearNow(const SDL_Rect* touches = nullptr) {
+        writeFills(touches);
         if (!clearPending) return;
         clearPending = false;
+        if (fillDirect({0, 0, width, height}, {0, 0, 0, 255}, false)) return;
         SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(target, 0, 0, 0, 255);
         SDL_RenderClear(target);
     }
 
+    // An opaque fill of our own surface with the pixels SDL's fill writes (inside the clip, or
+    // all of it for a clear), by ordinary stores: SDL streams a large fill past the cache, and
+    // the frame's next drawing then reads a whole screen back from memory.
+    bool fillDirect(SDL_Rect px, SDL_Color c, bool clipped) {
+        if (!surface || surface->format->BytesPerPixel != 4 || c.a != 255) return false;
+        SDL_Rect bounds{0, 0, std::min(width, surface->w), std::min(height, surface->h)}, area = drawable(),
+                 visible = bounds, seen;
+        if (clipped && !SDL_IntersectRect(&area, &bounds, &visible)) return true;
+        if (!SDL_IntersectRect(&px, &visible, &seen)) return true;
+        SDL_RenderFlush(target);
+        const Uint32 value = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
+        fillPixels(surface, seen, value);
+        return true;
+    }
+
+    // The pending clear of our own surface, for a first drawing that replaces the pixels of
+    // `covered` outright: only the rest is cleared (a background a pixel short of the edge
+    // would otherwise cost a whole second screen of writes).
+    void clearAround(SDL_Rect covered) {
+        if (!clearPending || !surface) return;
+        const SDL_Rect bounds{0, 0, width, height}, area = drawable();
+        SDL_Rect visible, in;
+        if (!SDL_IntersectRect(&area, &bounds, &visible) || !SDL_IntersectRect(&covered, &visible, &in)) return;
+        for (const SDL_Rect& part : around(bounds, in))
+            if (part.w > 0 && part.h > 0 && !fillDirect(part, {0, 0, 0, 255}, false)) return;
+        clearPending = false;
+    }
+
     void drawFill(SDL_FRect dst, SDL_Color c) {
         SDL_FRect cut;
         if (!visiblePart(dst, cut)) return;
-        if (clearPending && c.a == 255 && !hole) {
-            SDL_Rect px = softwarePixels(cut);
-            if (px.x <= 0 && px.y <= 0 && px.x + px.w >= width && px.y + px.h >= height) clearPending = false;
-        }
-        clearNow();
+        if (clearPending && c.a == 255 && !hole) clearAround(softwarePixels(cut));
+        if (deferFill(softwarePixels(cut), c)) return;
+        const SDL_Rect touched = softwarePixels(cut);
+        clearNow(&touched);
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
         SDL_Rect px, in;
         if (!surface || !hole || !SDL_IntersectRect(&(px = softwarePixels(cut)), hole, &in)) {
-            SDL_RenderFillRectF(target, &cut);
+            if (!fillDirect(softwarePixels(cut), c, true)) SDL_RenderFillRectF(target, &cut);
             return;
         }
-        // Only what the graphic drawn next leaves showing: above, below, left and right of it.
-        const SDL_Rect parts[4] = {{px.x, px.y, px.w, in.y - px.y},
-                                   {px.x, in.y + in.h, px.w, px.y + px.h - in.y - in.h},
-                                   {px.x, in.y, in.x - px.x, in.h},
-                                   {in.x + in.w, in.y, px.x + px.w - in.x - in.w, in.h}};
-        for (const SDL_Rect& part : parts)
-            if (part.w > 0 && part.h > 0) SDL_RenderFillRect(target, &part);
+        // Only what the graphic drawn next leaves showing.
+        for (const SDL_Rect& part : around(px, in))
+            if (part.w > 0 && part.h > 0 && !fillDirect(part, c, true)) SDL_RenderFillRect(target, &part);
     }
 
     // The pixels a graphic replaces outright when drawn: a plain opaque colour on a software
@@ -774,7 +871,8 @@ struct Renderer::Impl {
             }
         }
         if (surface && pixels && copyDirect(pixels, isrc, fdst, c, mode)) return;
-        clearNow();
+        const SDL_Rect touched = touchedBy(fdst);
+        clearNow(&touched);
         if (!texture && !(texture = textureOf(paint))) return;
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(texture, c.a);
@@ -819,7 +917,14 @@ struct Renderer::Impl {
             SDL_SetTextureAlphaMod(paint.texture, 255);
             SDL_SetTextureBlendMode(paint.texture, SDL_BLENDMODE_BLEND);
         }
-        clearNow();
+        SDL_FRect box{v[0].position.x, v[0].position.y, 0, 0};
+        for (const SDL_Vertex& corner : v) {
+            const float x1 = std::max(box.x + box.w, corner.position.x), y1 = std::max(box.y + box.h, corner.position.y);
+            box.x = std::min(box.x, corner.position.x), box.y = std::min(box.y, corner.position.y);
+            box.w = x1 - box.x, box.h = y1 - box.y;
+        }
+        const SDL_Rect touched = touchedBy(box);
+        clearNow(&touched);
         SDL_RenderGeometry(target, paint.texture, v, 4, indices, 6);
     }
 
@@ -960,7 +1065,7 @@ struct Renderer::Impl {
             v[size_t(i) + 1] = {toSdl(m.apply(p)), c, {0, 0}};
             indices.insert(indices.end(), {0, i + 1, (i + 1) % edges + 1});
         }
-        clearNow();
+        clearNow(&bounds);
         SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
         ++stats.quads;
         SDL_RenderGeometry(target, nullptr, v.data(), int(v.size()), indices.data(), int(indices.size()));

@@ -366,6 +366,38 @@ bool allOpaque(const uint8_t* rgba, size_t pixels) {
 
 namespace {
 
+#if defined(CB_AVX2)
+__attribute__((target("avx2"))) void fillRowAvx2(uint32_t* row, int n, Uint32 value) {
+    const __m256i v = _mm256_set1_epi32(int(value));
+    int x = 0;
+    for (; x + 8 <= n; x += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x), v);
+    _mm256_zeroupper();
+    for (; x < n; ++x) row[x] = value;
+}
+#endif
+
+void fillRow(uint32_t* row, int n, Uint32 value) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi32(int(value));
+    for (; x + 4 <= n; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), v);
+#endif
+    for (; x < n; ++x) row[x] = value;
+}
+
+}  // namespace
+
+void fillPixels(SDL_Surface* dst, SDL_Rect to, Uint32 value) {
+#if defined(CB_AVX2)
+    auto* fill = useAvx2() ? fillRowAvx2 : fillRow;
+#else
+    auto* fill = fillRow;
+#endif
+    for (int y = 0; y < to.h; ++y) fill(reinterpret_cast<uint32_t*>(rowOf(dst, to, y)), to.w, value);
+}
+
+namespace {
+
 // SDL's linear stretch works in fixed point: positions with 16 fraction bits, weights with 7.
 // A destination pixel is floor(sum of the four source pixels times (128 - fy or fy) times
 // (128 - fx or fx) / 2^14), per byte: the vertical mix is kept whole (at most 255 * 128, 15

@@ -39,6 +39,10 @@ void stretchLinearRows(const SDL_Surface* src, SDL_Rect from, uint8_t* dst, int 
 // is opaque: every fourth byte, from byte 3 on, is 255. True for none; rgba need not be aligned.
 bool allOpaque(const uint8_t* rgba, size_t pixels);
 
+// SDL_FillRect's pixels for `to` (inside dst) of a 32-bit surface: every pixel `value`. With
+// ordinary stores, kept in the cache for the drawing that follows, where SDL streams them.
+void fillPixels(SDL_Surface* dst, SDL_Rect to, Uint32 value);
+
 // Everything here uses AVX2 where the processor has it; false keeps it to SSE2 (the same
 // bytes), so tests and benchmarks reach both. Returns the previous setting. Safe to call while
 // other threads blend; a call already running keeps the path it took.
