@@ -1,5 +1,6 @@
 #include "platform/backends/desktop/DesktopBackend.h"
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "platform/device/Input.h"
 #include "platform/device/Screen.h"
 #include "platform/backends/desktop/AudioMixer.h"
+#include "platform/backends/desktop/Renderer.h"
 #include "platform/media/AudioSource.h"
 #include "platform/media/MediaSystem.h"
 #include "platform/resources/ImageDecoder.h"
@@ -412,6 +414,56 @@ TEST_F(DesktopBackendTest, UserResizesKeepTheOrientedShape) {
         engine->frame();
         EXPECT_EQ(Screen::width(), c.expectedW);
         EXPECT_EQ(Screen::height(), c.expectedH);
+    }
+}
+
+// With SDL's software renderer (the dummy driver has no other) the frame is drawn into the
+// window's own pixels: they are the pixels of a software render of the same scene, also after
+// the window changes size and SDL makes its pixels anew.
+TEST_F(DesktopBackendTest, ASoftwareWindowShowsTheSoftwareRenderersPixels) {
+    Element* back = root->addChild("Background");
+    back->stretch();
+    back->add<Image>()->color = Color::rgba8(30, 60, 90);
+    Element* panel = root->addChild("Panel");
+    panel->place({0.5f, 0.5f}, {0, 0}, {1000, 500});
+    panel->add<Image>()->color = Color::rgba8(240, 230, 200);
+    Element* glass = root->addChild("Glass");
+    glass->place({0.5f, 0.5f}, {-300, 0}, {600, 300});
+    glass->add<Image>()->color = Color{0.2f, 0.4f, 1.f, 0.5f};
+    Element* label = root->addChild("Label");
+    label->place({0.5f, 0.5f}, {0, 0}, {1000, 200});
+    auto* text = label->add<Text>();
+    text->text = "Hello";
+    text->fontSize = 80;
+    text->color = Color::black();
+    text->alignment = TextAnchor::MiddleCenter;
+
+    SDL_Window* window = SDL_GetWindowFromID(static_cast<DesktopBackend&>(engine->backend()).windowId());
+    ASSERT_TRUE(window);
+    struct Size {
+        int w, h;
+    } sizes[] = {{W, H}, {800, 500}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(std::to_string(size.w) + "x" + std::to_string(size.h));
+        if (size.w != Screen::width()) ASSERT_TRUE(WindowEvents::resize(SDL_GetWindowID(window), size.w, size.h));
+        ASSERT_TRUE(engine->frame());
+        ASSERT_TRUE(engine->frame());  // the second frame draws from what the first one cached
+        ASSERT_EQ(Screen::width(), size.w);
+        SDL_Surface* shown = SDL_GetWindowSurface(window);
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->w, size.w);
+        auto expected = Renderer::renderToImage(engine->scene(), size.w, size.h);
+        ASSERT_TRUE(expected);
+        size_t differing = 0;
+        for (int y = 0; y < size.h; ++y)
+            for (int x = 0; x < size.w; ++x) {
+                Uint8 r, g, b;
+                SDL_GetRGB(static_cast<const Uint32*>(shown->pixels)[size_t(y) * size_t(shown->pitch / 4) + size_t(x)],
+                           shown->format, &r, &g, &b);
+                const uint8_t* want = &expected->pixels[(size_t(y) * size_t(size.w) + size_t(x)) * 4];
+                if (r != want[0] || g != want[1] || b != want[2]) ++differing;
+            }
+        EXPECT_EQ(differing, 0u);
     }
 }
 

@@ -1471,6 +1471,50 @@ struct Renderer::Impl {
         stats.cachedTextures = textures.size();
         stats.cachedTexts = texts.size();
     }
+
+    // A software renderer on an ARGB8888 surface that it owns (and frees).
+    static std::unique_ptr<Impl> onSurface(SDL_Surface* surface) {
+        if (!surface) return nullptr;
+        auto impl = std::make_unique<Impl>();
+        impl->surface = surface;
+        impl->owned = true;
+        impl->pictureFormat = SDL_PIXELFORMAT_ARGB8888;
+        impl->textFormat = SDL_PIXELFORMAT_ABGR8888;
+        impl->target = SDL_CreateSoftwareRenderer(surface);
+        if (!impl->target) return nullptr;
+        impl->scaledCopies = true;
+        impl->width = surface->w;
+        impl->height = surface->h;
+        impl->readLimits();
+        return impl;
+    }
+};
+
+// The window's pixels seen as an ARGB8888 surface of ours (an XRGB window keeps the alpha
+// byte, which it ignores), made anew whenever SDL makes the window's surface anew.
+struct Renderer::WindowPixels {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<Impl> direct;
+    const SDL_Surface* shown = nullptr;
+    const void* pixels = nullptr;
+    int w = 0, h = 0, pitch = 0;
+
+    Impl* attach() {
+        SDL_Surface* s = SDL_GetWindowSurface(window);
+        const bool usable = s && s->pixels && s->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(s) &&
+                            (s->format->format == SDL_PIXELFORMAT_ARGB8888 || s->format->format == SDL_PIXELFORMAT_RGB888);
+        if (!usable) {
+            direct.reset();
+            return nullptr;
+        }
+        if (direct && s == shown && s->pixels == pixels && s->w == w && s->h == h && s->pitch == pitch)
+            return direct.get();
+        direct.reset();
+        direct = Impl::onSurface(
+            SDL_CreateRGBSurfaceWithFormatFrom(s->pixels, s->w, s->h, 32, s->pitch, SDL_PIXELFORMAT_ARGB8888));
+        shown = s, pixels = s->pixels, w = s->w, h = s->h, pitch = s->pitch;
+        return direct.get();
+    }
 };
 
 Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
@@ -1479,6 +1523,10 @@ Renderer::Renderer(SDL_Renderer* target) : impl_(std::make_unique<Impl>()) {
     impl_->readLimits();
     SDL_RendererInfo info{};
     impl_->scaledCopies = SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    if (SDL_Window* window = impl_->scaledCopies ? SDL_RenderGetWindow(target) : nullptr) {
+        window_ = std::make_unique<WindowPixels>();
+        window_->window = window;
+    }
 }
 
 Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -1487,36 +1535,34 @@ Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::software(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
-    auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    impl->pictureFormat = SDL_PIXELFORMAT_ARGB8888;
-    impl->textFormat = SDL_PIXELFORMAT_ABGR8888;
-    if (!impl->surface) return nullptr;
-    impl->owned = true;
-    impl->target = SDL_CreateSoftwareRenderer(impl->surface);
-    if (!impl->target) return nullptr;
-    impl->scaledCopies = true;
-    impl->width = width;
-    impl->height = height;
-    impl->readLimits();
+    auto impl = Impl::onSurface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!impl) return nullptr;
     return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
 }
 
+Renderer::Impl& Renderer::drawing() const { return window_ && window_->direct ? *window_->direct : *impl_; }
+
 void Renderer::render(const Scene& scene) {
+    if (window_)
+        if (Impl* direct = window_->attach()) {
+            direct->render(scene);
+            return;
+        }
     if (!impl_->surface) SDL_GetRendererOutputSize(impl_->target, &impl_->width, &impl_->height);
     impl_->render(scene);
 }
 
-int Renderer::width() const { return impl_->width; }
-int Renderer::height() const { return impl_->height; }
-Renderer::Stats Renderer::stats() const { return impl_->stats; }
+int Renderer::width() const { return drawing().width; }
+int Renderer::height() const { return drawing().height; }
+Renderer::Stats Renderer::stats() const { return drawing().stats; }
 
 std::optional<RgbaImage> Renderer::readPixels() const {
+    const Impl& d = drawing();
     RgbaImage img;
-    img.width = impl_->width;
-    img.height = impl_->height;
+    img.width = d.width;
+    img.height = d.height;
     img.pixels.resize(size_t(img.width) * size_t(img.height) * 4);
-    if (SDL_RenderReadPixels(impl_->target, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
+    if (SDL_RenderReadPixels(d.target, nullptr, SDL_PIXELFORMAT_RGBA32, img.pixels.data(), img.width * 4) != 0)
         return std::nullopt;
     return img;
 }

@@ -12,7 +12,9 @@ namespace cb {
 class Scene;
 
 // Draws the element tree with SDL's 2-D renderer: the window's (hardware) renderer, or a
-// software renderer on a surface of its own for screenshots, with no display needed.
+// software renderer on a surface of its own for screenshots, with no display needed. A
+// window whose renderer is SDL's software one is drawn as such a surface: the window's own
+// pixels, so that its frames take the same quick ways as a surface of our own.
 // Draw order is the hierarchy order: depth first, later siblings over earlier, later roots
 // over earlier. Device textures (pictures and text runs) are cached across frames.
 class Renderer {
@@ -50,8 +52,12 @@ public:
 
 private:
     struct Impl;
+    struct WindowPixels;
     std::unique_ptr<Impl> impl_;
+    // A software window renderer: frames drawn straight into the window's pixels.
+    std::unique_ptr<WindowPixels> window_;
     explicit Renderer(std::unique_ptr<Impl> impl);
+    Impl& drawing() const;
 };
 
 // Makes HeadlessBackend::screenshot render through Renderer::renderToPng at Screen's size.
