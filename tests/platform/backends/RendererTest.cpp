@@ -101,17 +101,29 @@ protected:
         return out;
     }
 
-    // The scene drawn twice (once making what is cached, once using it) gives these bytes.
-    void expectSameBytesEachFrame(Renderer& renderer, const RgbaImage& expected) {
-        for (int frame = 0; frame < 2; ++frame) {
+    // The scene gives these bytes on every frame: the first, before a picture drawn at another
+    // size has a copy kept at that size (its buffer is made on another thread), and the
+    // frames after, until that copy is kept and is drawn from. A picture larger than the
+    // window never has one (`copies` 0).
+    void expectSameBytesEachFrame(Renderer& renderer, const RgbaImage& expected, size_t copies = 1) {
+        size_t kept = 0;
+        for (int frame = 0; frame < 2 || (kept < copies && frame < 100000); ++frame) {
             renderer.render(engine.scene());
+            if (frame == 0) EXPECT_EQ(renderer.stats().scaledCopies, 0u) << "kept on the frame that first shows it";
+            kept = renderer.stats().scaledCopies;
             auto shown = renderer.readPixels();
             ASSERT_TRUE(shown);
             ASSERT_EQ(shown->pixels.size(), expected.pixels.size());
             size_t differing = 0;
             for (size_t i = 0; i < shown->pixels.size(); ++i) differing += shown->pixels[i] != expected.pixels[i];
-            EXPECT_EQ(differing, 0u) << "frame " << frame;
+            ASSERT_EQ(differing, 0u) << "frame " << frame;
         }
+        EXPECT_EQ(kept, copies);
+        // Drawn from the kept copy once more.
+        renderer.render(engine.scene());
+        auto shown = renderer.readPixels();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->pixels == expected.pixels) << "from the kept copy";
     }
 
     RgbaImage shot() {
@@ -608,7 +620,9 @@ TEST(RichTextTest, KnownTagsAreTakenOutOthersStay) {
 TEST_F(RendererTest, TexturesAreCachedUntilChangedOrGone) {
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
-    auto tex = flatTexture({255, 0, 0, 255});
+    // Drawn at its own size: a picture drawn larger or smaller may be stretched afresh until
+    // its scaled copy is kept.
+    auto tex = makeTexture(W, H, [](int, int) { return Rgba{255, 0, 0, 255}; });
     auto* img = image(box(root, "Pic", {0.5f, 0.5f}, {0, 0}, {1440, 900}), Color::white(), tex);
     renderer->render(engine.scene());
     EXPECT_EQ(renderer->stats().cachedTextures, 1u);
@@ -723,7 +737,7 @@ TEST_F(RendererTest, APictureLargerThanTheWindowGivesSdlsPixelsForThePartThatSho
 
     auto renderer = Renderer::software(W, H);
     ASSERT_TRUE(renderer);
-    expectSameBytesEachFrame(*renderer, expected);
+    expectSameBytesEachFrame(*renderer, expected, 0);
 }
 
 // SDL copies pictures with int byte offsets: one of more than 2^31 bytes crashed the scaled

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -67,6 +71,71 @@ TextStyle toTextStyle(FontStyle s) {
         default: return TextStyle::Normal;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// Buffers for scaled copies, allocated and first written on a thread of their own: the first
+// writes to new memory fault its pages in, which costs several times the stretch itself, and
+// would land on the frame that first shows a picture. Until its buffer is there a picture is
+// stretched into a buffer kept for that, each frame.
+class BufferMaker {
+public:
+    ~BufferMaker() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    // A buffer of `bytes` made ahead, or null (it is then asked for, once).
+    std::unique_ptr<uint8_t[]> take(size_t bytes) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto it = ready_.begin(); it != ready_.end(); ++it)
+            if (it->first == bytes) {
+                std::unique_ptr<uint8_t[]> b = std::move(it->second);
+                ready_.erase(it);
+                return b;
+            }
+        if (std::find(queue_.begin(), queue_.end(), bytes) == queue_.end() && queue_.size() < kMaxAsked) {
+            queue_.push_back(bytes);
+            if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+            wake_.notify_one();
+        }
+        return nullptr;
+    }
+
+private:
+    static constexpr size_t kMaxAsked = 8, kMaxReady = 4;
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !queue_.empty(); });
+            if (stop_) return;
+            const size_t bytes = queue_.front();
+            lock.unlock();
+            std::unique_ptr<uint8_t[]> b(new (std::nothrow) uint8_t[bytes]);
+            if (b) {
+                volatile uint8_t* touch = b.get();
+                for (size_t i = 0; i < bytes; i += 4096) touch[i] = 0;
+            }
+            lock.lock();
+            queue_.pop_front();
+            if (!b) continue;
+            // Buffers nobody took (the picture went) make room for new ones.
+            if (ready_.size() >= kMaxReady) ready_.pop_front();
+            ready_.emplace_back(bytes, std::move(b));
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<size_t> queue_;
+    std::deque<std::pair<size_t, std::unique_ptr<uint8_t[]>>> ready_;
+    std::thread thread_;
+    bool stop_ = false;
+};
 
 }  // namespace
 
@@ -197,6 +266,7 @@ struct Renderer::Impl {
     };
     std::vector<PendingFill> pendingFills, splitFills;
     static constexpr size_t kMaxPendingFills = 64;
+    BufferMaker buffers;
     // Text labels of focused input fields get a caret.
     std::unordered_set<const Text*> caretLabels;
 
@@ -354,18 +424,20 @@ struct Renderer::Impl {
         if (source.x < 0 || source.y < 0 || source.w <= 0 || source.h <= 0 || source.x + source.w > tex.width ||
             source.y + source.h > tex.height || w > 65535 || h > 65535)
             return nullptr;
-        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
-                                                                tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
         // For the ARGB8888 target the copy is stretched, red and blue changing places on the way,
-        // straight into a buffer of ours (SDL would clear it first).
+        // straight into a buffer of ours (SDL would clear it first); on our own surface, one
+        // made ahead.
         const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
         std::unique_ptr<uint8_t[]> buffer;
+        if (inPlace && surface && !(buffer = buffers.take(size_t(w) * 4 * size_t(h)))) return nullptr;
+        SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
+                                                                tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* part = inPlace ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* kept = nullptr;
         SDL_Texture* device = nullptr;
         if (whole && inPlace) {
             const int pitch = w * 4;
-            buffer.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
+            if (!buffer) buffer.reset(new (std::nothrow) uint8_t[size_t(pitch) * size_t(h)]);
             if (buffer) {
                 stretchLinearRows(whole, source, buffer.get(), pitch, w, h, 0, h, true);
                 kept = SDL_CreateRGBSurfaceWithFormatFrom(buffer.get(), w, h, 32, pitch, SDL_PIXELFORMAT_ARGB8888);
@@ -855,15 +927,19 @@ struct Renderer::Impl {
             // kept; larger ones (a mask over the whole board) are cut to what shows, as above.
             const int pw = int(fdst.w), ph = int(fdst.h);
             const CachedTexture& e = *paint.entry;
+            // Until a kept copy's buffer is made, it is stretched for this frame only too.
+            bool kept = false;
             if (pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && pw <= width && ph <= height &&
                 e.width == e.srcWidth && e.height == e.srcHeight) {
                 if (auto* part = scaledCopy(*paint.picture, *paint.entry, isrc, pw, ph, paint.silhouette)) {
                     texture = part->texture;
                     pixels = part->pixels;
                     isrc = {0, 0, pw, ph};
+                    kept = true;
                 }
-            } else if (surface && pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && e.width == e.srcWidth &&
-                       e.height == e.srcHeight && int64_t(pw) * ph <= 4 * int64_t(width) * height) {
+            }
+            if (!kept && surface && pw > 0 && ph > 0 && (pw != isrc.w || ph != isrc.h) && e.width == e.srcWidth &&
+                e.height == e.srcHeight && int64_t(pw) * ph <= 4 * int64_t(width) * height) {
                 if (SDL_Surface* part = stretchedForNow(*paint.picture, isrc, pw, ph, int(fdst.y))) {
                     pixels = part;
                     isrc = {0, 0, pw, ph};
@@ -1469,6 +1545,8 @@ struct Renderer::Impl {
         applyClip();
         collect();
         stats.cachedTextures = textures.size();
+        stats.scaledCopies = 0;
+        for (const auto& [key, t] : textures) stats.scaledCopies += t.scaled.size() + t.silhouetteScaled.size();
         stats.cachedTexts = texts.size();
     }
 

@@ -40,6 +40,7 @@ public:
         int texts = 0;        // text runs drawn in the last frame
         size_t cachedTextures = 0;
         size_t cachedTexts = 0;
+        size_t scaledCopies = 0;  // pictures kept at the size they are drawn
     };
     Stats stats() const;
 
