@@ -13,7 +13,10 @@
 #include <optional>
 #include <thread>
 #if defined(__linux__)
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -139,12 +142,53 @@ std::string stripRichText(const std::string& text) {
 
 using FontKey = std::tuple<std::string, int, int>;  // face file, pixel size, style
 
+// Face files mapped into memory, each once for every size opened of it: FreeType reading a
+// face through a file does a seek and a read for each glyph it loads. Mapped for as long as
+// the program runs, since fonts opened of them may live as long.
+class FaceFiles {
+public:
+    ~FaceFiles() {
+        for (auto& [path, file] : files_)
+            if (file.data) munmap(file.data, file.size);
+    }
+    // A font read from the mapped file, or from the file itself when it cannot be mapped.
+    // The caller holds the lock under which faces are opened.
+    TTF_Font* open(const std::string& path, int pixelSize) {
+        auto [it, added] = files_.try_emplace(path);
+        if (added) it->second = map(path);
+        const File& file = it->second;
+        if (!file.data) return TTF_OpenFont(path.c_str(), pixelSize);
+        SDL_RWops* rw = SDL_RWFromConstMem(file.data, int(file.size));
+        return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+    }
+
+private:
+    struct File {
+        void* data = nullptr;
+        size_t size = 0;
+    };
+    static File map(const std::string& path) {
+        File file;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return file;
+        struct stat st{};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size < (1LL << 31)) {
+            void* data = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+            if (data != MAP_FAILED) file = {data, size_t(st.st_size)};
+        }
+        ::close(fd);
+        return file;
+    }
+    std::map<std::string, File> files_;
+};
+FaceFiles faceFiles;
+
 // Opens a font of the key; the caller holds the lock under which FreeType faces are opened
 // and closed (FreeType allows no two at once on one library).
 TTF_Font* openFont(const FontKey& key) {
     const auto& [regular, pixelSize, style] = key;
     std::string styled = styledFace(regular, TextStyle(style));
-    TTF_Font* f = TTF_OpenFont(styled.empty() ? regular.c_str() : styled.c_str(), pixelSize);
+    TTF_Font* f = faceFiles.open(styled.empty() ? regular : styled, pixelSize);
     if (f && styled.empty()) {
         // No separate face: let SDL_ttf embolden or slant the regular one.
         TTF_SetFontStyle(f, (style & 1 ? TTF_STYLE_BOLD : 0) | (style & 2 ? TTF_STYLE_ITALIC : 0));
