@@ -1528,8 +1528,22 @@ struct Renderer::Impl {
         return Affine2::scale({f, f});
     }
 
+    // The buffer pictures are stretched into for one frame holds any picture drawn no larger
+    // than the window once one of that size has been made ahead; until then it grows as needed.
+    void prepareStretchBuffer() {
+        const size_t screen = size_t(width) * size_t(height) * 4;
+        if (!surface || stretchCapacity >= screen) return;
+        if (std::unique_ptr<uint8_t[]> b = buffers.take(screen)) {
+            if (stretchView) SDL_FreeSurface(stretchView);
+            stretchView = nullptr;
+            stretchBuffer = std::move(b);
+            stretchCapacity = screen;
+        }
+    }
+
     void render(const Scene& scene) {
         ++frame;
+        prepareStretchBuffer();
         stats.quads = stats.texts = 0;
         caretLabels.clear();
         clipping = false;
