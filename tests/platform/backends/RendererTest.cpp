@@ -658,6 +658,28 @@ TEST_F(RendererTest, OpacityKnownAtAnEarlierVersionIsNotTrusted) {
     expectNear(at(*renderer->readPixels(), 5, 5), {0, 0, 200}, 0, "now transparent: the background shows");
 }
 
+// A background stretched over the canvas reaches the last column and row at window sizes
+// whose canvas scale is not exact in floats (1920 x 1080 ended a pixel short, black).
+TEST_F(RendererTest, AStretchedBackgroundCoversTheWholeWindowAtAnySize) {
+    struct Size {
+        int w, h;
+    } sizes[] = {{1920, 1080}, {1366, 768}, {1280, 800}, {1024, 768}, {800, 1280}};
+    Element* back = root->addChild("Background");
+    back->stretch();
+    image(back, Color::rgba8(200, 100, 50));
+    for (const Size& size : sizes) {
+        const std::string where = std::to_string(size.w) + "x" + std::to_string(size.h);
+        Screen::setSize(size.w, size.h);
+        auto renderer = Renderer::software(size.w, size.h);
+        ASSERT_TRUE(renderer);
+        renderer->render(engine.scene());
+        RgbaImage out = *renderer->readPixels();
+        for (auto [x, y] : {std::pair{0, 0}, {size.w - 1, 0}, {0, size.h - 1}, {size.w - 1, size.h - 1},
+                            {size.w - 1, size.h / 2}, {size.w / 2, size.h - 1}})
+            expectNear(at(out, x, y), {200, 100, 50}, 0, where + " at " + std::to_string(x) + "," + std::to_string(y));
+    }
+}
+
 // Only what the frame's first opaque drawing leaves is cleared, and it is cleared on every
 // frame: what an earlier frame drew there does not stay, whether that first drawing is a
 // colour or a picture copied as it is.

@@ -294,7 +294,14 @@ struct Renderer::Impl {
     }
 
     // The one place where engine positions (origin bottom left) become SDL's (top left).
-    SDL_FPoint toSdl(Vec2 p) const { return {p.x, float(height) - p.y}; }
+    // Positions a rounding error short of a whole pixel are that pixel: the canvas scale is
+    // rarely exact in floats, and SDL's software drawing truncates, so an edge meant to lie on
+    // the screen's border (1440 reference pixels at 1920) would end a pixel early.
+    static float snapped(float v) {
+        const float whole = std::round(v);
+        return std::fabs(v - whole) < 1e-3f ? whole : v;
+    }
+    SDL_FPoint toSdl(Vec2 p) const { return {snapped(p.x), snapped(float(height) - p.y)}; }
 
     // ---- device textures ----
 
