@@ -1,5 +1,7 @@
 // The software renderer's pixel work on one thread.
 //
+// Opaque fills (fillPixels) beside SDL_FillRect, each followed by a text run blended onto the
+// filled pixels as the next drawing of a frame does.
 // The scaled copy it makes of a wide picture drawn smaller at 1920 x 1080
 // (1800 x 450 to 1584 x 396), on one thread: stretchLinearRows with the red and blue swap into
 // a buffer, beside SDL_SoftStretchLinear into a ready surface (the stretch alone, no swap) and
@@ -299,8 +301,46 @@ void opaqueScan(benchmark::State& state, bool avx2) {
 void BM_AllOpaqueOneThread(benchmark::State& state) { opaqueScan(state, true); }
 void BM_AllOpaqueOneThreadSse2(benchmark::State& state) { opaqueScan(state, false); }
 
+// An opaque fill of most of a 1920 x 1080 screen (a lesson's panel under its header), then a
+// text run blended onto it, as the next drawing reads it back: fillPixels beside SDL_FillRect.
+void fillScreen(benchmark::State& state, bool avx2) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sdl = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* run = SDL_CreateRGBSurfaceWithFormat(0, 600, 40, 32, SDL_PIXELFORMAT_ABGR8888);
+    for (int i = 0; i < 600 * 40; ++i) static_cast<Uint32*>(run->pixels)[i] = Uint32(i * 2654435761u);
+    const SDL_Rect panel{0, h / 11, w - 1, h - h / 11 - 1}, text{200, h / 2, 600, 40};
+    const Uint32 value = SDL_MapRGBA(ours->format, 244, 241, 232, 255);
+    const bool was = allowAvx2(avx2);
+    double oursMs = 0, sdlMs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        fillPixels(ours, panel, value);
+        blendPlain(run, {0, 0, 600, 40}, ours, text);
+        oursMs += msSince(t0);
+        t0 = std::chrono::steady_clock::now();
+        SDL_FillRect(sdl, &panel, value);
+        blendPlain(run, {0, 0, 600, 40}, sdl, text);
+        sdlMs += msSince(t0);
+    }
+    allowAvx2(was);
+    const double n = double(state.iterations());
+    state.counters["ours_ms"] = oursMs / n;
+    state.counters["sdl_ms"] = sdlMs / n;
+    state.counters["ours_over_sdl"] = oursMs / sdlMs;
+    state.counters["same_bytes"] = std::memcmp(ours->pixels, sdl->pixels, size_t(ours->pitch) * size_t(h)) == 0;
+    SDL_FreeSurface(run);
+    SDL_FreeSurface(sdl);
+    SDL_FreeSurface(ours);
+}
+
+void BM_FillOneThread(benchmark::State& state) { fillScreen(state, true); }
+void BM_FillOneThreadSse2(benchmark::State& state) { fillScreen(state, false); }
+
 }  // namespace
 
+BENCHMARK(BM_FillOneThread)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_FillOneThreadSse2)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_BlendOneThread)->Apply(blends)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_BlendOneThreadSse2)->Apply(blends)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_AllOpaqueOneThread)->Args({1800, 450})->Unit(benchmark::kMillisecond)->Iterations(500);
