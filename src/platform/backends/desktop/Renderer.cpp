@@ -436,7 +436,9 @@ struct Renderer::Impl {
         // made ahead.
         const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
         std::unique_ptr<uint8_t[]> buffer;
-        if (inPlace && surface && !(buffer = buffers.take(size_t(w) * 4 * size_t(h)))) return nullptr;
+        // Nothing is asked for ahead on a renderer's first frame: a screenshot has no second.
+        if (inPlace && surface && !(buffer = frame > 1 ? buffers.take(size_t(w) * 4 * size_t(h)) : nullptr))
+            return nullptr;
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* part = inPlace ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -1539,7 +1541,7 @@ struct Renderer::Impl {
     // than the window once one of that size has been made ahead; until then it grows as needed.
     void prepareStretchBuffer() {
         const size_t screen = size_t(width) * size_t(height) * 4;
-        if (!surface || stretchCapacity >= screen) return;
+        if (!surface || stretchCapacity >= screen || frame < 2) return;
         if (std::unique_ptr<uint8_t[]> b = buffers.take(screen)) {
             if (stretchView) SDL_FreeSurface(stretchView);
             stretchView = nullptr;
