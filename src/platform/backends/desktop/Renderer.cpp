@@ -436,9 +436,11 @@ struct Renderer::Impl {
         // made ahead.
         const bool inPlace = pictureFormat == SDL_PIXELFORMAT_ARGB8888;
         std::unique_ptr<uint8_t[]> buffer;
-        // Nothing is asked for ahead on a renderer's first frame: a screenshot has no second.
-        if (inPlace && surface && !(buffer = frame > 1 ? buffers.take(size_t(w) * 4 * size_t(h)) : nullptr))
-            return nullptr;
+        if (inPlace && surface) {
+            // Nothing is asked for ahead on a renderer's first frame: a screenshot has no second.
+            if (frame > 1) buffer = buffers.take(size_t(w) * 4 * size_t(h));
+            if (!buffer) return nullptr;
+        }
         SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(tex.pixels.data()), tex.width,
                                                                 tex.height, 32, tex.width * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* part = inPlace ? nullptr : SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
@@ -754,8 +756,6 @@ struct Renderer::Impl {
         return {int(f.x), int(f.y), std::max(int(f.w), 1), std::max(int(f.h), 1)};
     }
 
-    // Software targets are cleared just before the first drawing, and not at all when that
-    // drawing is an opaque fill of the whole target (the background usually is).
     // Every pixel a drawing of the float rectangle f may touch, with a pixel to spare.
     static SDL_Rect touchedBy(const SDL_FRect& f) {
         auto clampI = [](float v) { return int(std::clamp(v, -1e7f, 1e7f)); };
@@ -800,13 +800,23 @@ struct Renderer::Impl {
         pendingFills.swap(splitFills);
     }
 
+    // The part of px on our own surface (and inside the clip when `clipped`); false for none.
+    bool partOnSurface(const SDL_Rect& px, bool clipped, SDL_Rect& seen) const {
+        SDL_Rect bounds{0, 0, std::min(width, surface->w), std::min(height, surface->h)}, area = drawable(),
+                 visible = bounds;
+        if (clipped && !SDL_IntersectRect(&area, &bounds, &visible)) return false;
+        return SDL_IntersectRect(&px, &visible, &seen);
+    }
+
+    // Our own surface, 32 bits a pixel: fills are written into it directly.
+    bool fillsDirectly() const { return surface && surface->format->BytesPerPixel == 4; }
+
     // An opaque fill on our own surface held back until something is drawn over it; false
     // where it has to be drawn now.
     bool deferFill(SDL_Rect px, SDL_Color c) {
-        if (!surface || surface->format->BytesPerPixel != 4 || c.a != 255 || hole || clearPending) return false;
-        const SDL_Rect bounds{0, 0, std::min(width, surface->w), std::min(height, surface->h)}, area = drawable();
-        SDL_Rect visible, seen;
-        if (!SDL_IntersectRect(&area, &bounds, &visible) || !SDL_IntersectRect(&px, &visible, &seen)) return true;
+        if (!fillsDirectly() || c.a != 255 || hole || clearPending) return false;
+        SDL_Rect seen;
+        if (!partOnSurface(px, true, seen)) return true;
         coverFills(seen);
         pendingFills.push_back({seen, c});
         if (pendingFills.size() > kMaxPendingFills) writeFills();
@@ -814,7 +824,8 @@ struct Renderer::Impl {
     }
 
     // Before any other drawing (inside `touches`; none = anywhere): the fills held back
-    // under it, and the clear when it is still to come.
+    // under it, and the clear when it is still to come. Software targets are cleared just
+    // before the first drawing, and only around it when that drawing is opaque (clearAround).
     void clearNow(const SDL_Rect* touches = nullptr) {
         writeFills(touches);
         if (!clearPending) return;
@@ -829,11 +840,9 @@ struct Renderer::Impl {
     // all of it for a clear), by ordinary stores: SDL streams a large fill past the cache, and
     // the frame's next drawing then reads a whole screen back from memory.
     bool fillDirect(SDL_Rect px, SDL_Color c, bool clipped) {
-        if (!surface || surface->format->BytesPerPixel != 4 || c.a != 255) return false;
-        SDL_Rect bounds{0, 0, std::min(width, surface->w), std::min(height, surface->h)}, area = drawable(),
-                 visible = bounds, seen;
-        if (clipped && !SDL_IntersectRect(&area, &bounds, &visible)) return true;
-        if (!SDL_IntersectRect(&px, &visible, &seen)) return true;
+        if (!fillsDirectly() || c.a != 255) return false;
+        SDL_Rect seen;
+        if (!partOnSurface(px, clipped, seen)) return true;
         SDL_RenderFlush(target);
         const Uint32 value = SDL_MapRGBA(surface->format, c.r, c.g, c.b, c.a);
         fillPixels(surface, seen, value);
@@ -844,10 +853,10 @@ struct Renderer::Impl {
     // `covered` outright: only the rest is cleared (a background a pixel short of the edge
     // would otherwise cost a whole second screen of writes).
     void clearAround(SDL_Rect covered) {
-        if (!clearPending || !surface) return;
-        const SDL_Rect bounds{0, 0, width, height}, area = drawable();
-        SDL_Rect visible, in;
-        if (!SDL_IntersectRect(&area, &bounds, &visible) || !SDL_IntersectRect(&covered, &visible, &in)) return;
+        if (!clearPending || !fillsDirectly()) return;
+        const SDL_Rect bounds{0, 0, width, height};
+        SDL_Rect in;
+        if (!partOnSurface(covered, true, in)) return;
         for (const SDL_Rect& part : around(bounds, in))
             if (part.w > 0 && part.h > 0 && !fillDirect(part, {0, 0, 0, 255}, false)) return;
         clearPending = false;
@@ -856,16 +865,16 @@ struct Renderer::Impl {
     void drawFill(SDL_FRect dst, SDL_Color c) {
         SDL_FRect cut;
         if (!visiblePart(dst, cut)) return;
-        if (clearPending && c.a == 255 && !hole) clearAround(softwarePixels(cut));
-        if (deferFill(softwarePixels(cut), c)) return;
-        const SDL_Rect touched = softwarePixels(cut);
-        clearNow(&touched);
+        const SDL_Rect px = softwarePixels(cut);
+        if (clearPending && c.a == 255 && !hole) clearAround(px);
+        if (deferFill(px, c)) return;
+        clearNow(&px);
         // Opaque colour needs no blending, which in software is several times faster.
         SDL_SetRenderDrawBlendMode(target, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(target, c.r, c.g, c.b, c.a);
-        SDL_Rect px, in;
-        if (!surface || !hole || !SDL_IntersectRect(&(px = softwarePixels(cut)), hole, &in)) {
-            if (!fillDirect(softwarePixels(cut), c, true)) SDL_RenderFillRectF(target, &cut);
+        SDL_Rect in;
+        if (!surface || !hole || !SDL_IntersectRect(&px, hole, &in)) {
+            if (!fillDirect(px, c, true)) SDL_RenderFillRectF(target, &cut);
             return;
         }
         // Only what the graphic drawn next leaves showing.
@@ -1002,13 +1011,12 @@ struct Renderer::Impl {
             SDL_SetTextureAlphaMod(paint.texture, 255);
             SDL_SetTextureBlendMode(paint.texture, SDL_BLENDMODE_BLEND);
         }
-        SDL_FRect box{v[0].position.x, v[0].position.y, 0, 0};
+        float x0 = v[0].position.x, y0 = v[0].position.y, x1 = x0, y1 = y0;
         for (const SDL_Vertex& corner : v) {
-            const float x1 = std::max(box.x + box.w, corner.position.x), y1 = std::max(box.y + box.h, corner.position.y);
-            box.x = std::min(box.x, corner.position.x), box.y = std::min(box.y, corner.position.y);
-            box.w = x1 - box.x, box.h = y1 - box.y;
+            x0 = std::min(x0, corner.position.x), x1 = std::max(x1, corner.position.x);
+            y0 = std::min(y0, corner.position.y), y1 = std::max(y1, corner.position.y);
         }
-        const SDL_Rect touched = touchedBy(box);
+        const SDL_Rect touched = touchedBy({x0, y0, x1 - x0, y1 - y0});
         clearNow(&touched);
         SDL_RenderGeometry(target, paint.texture, v, 4, indices, 6);
     }
@@ -1568,8 +1576,6 @@ struct Renderer::Impl {
         applyClip();
         collect();
         stats.cachedTextures = textures.size();
-        stats.scaledCopies = 0;
-        for (const auto& [key, t] : textures) stats.scaledCopies += t.scaled.size() + t.silhouetteScaled.size();
         stats.cachedTexts = texts.size();
     }
 
@@ -1655,7 +1661,12 @@ void Renderer::render(const Scene& scene) {
 
 int Renderer::width() const { return drawing().width; }
 int Renderer::height() const { return drawing().height; }
-Renderer::Stats Renderer::stats() const { return drawing().stats; }
+Renderer::Stats Renderer::stats() const {
+    const Impl& d = drawing();
+    Stats s = d.stats;
+    for (const auto& [key, t] : d.textures) s.scaledCopies += t.scaled.size() + t.silhouetteScaled.size();
+    return s;
+}
 
 std::optional<RgbaImage> Renderer::readPixels() const {
     const Impl& d = drawing();

@@ -148,8 +148,10 @@ using FontKey = std::tuple<std::string, int, int>;  // face file, pixel size, st
 class FaceFiles {
 public:
     ~FaceFiles() {
+#if defined(__linux__)
         for (auto& [path, file] : files_)
             if (file.data) munmap(file.data, file.size);
+#endif
     }
     // A font read from the mapped file, or from the file itself when it cannot be mapped.
     // The caller holds the lock under which faces are opened.
@@ -169,6 +171,7 @@ private:
     };
     static File map(const std::string& path) {
         File file;
+#if defined(__linux__)
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return file;
         struct stat st{};
@@ -177,6 +180,9 @@ private:
             if (data != MAP_FAILED) file = {data, size_t(st.st_size)};
         }
         ::close(fd);
+#else
+        (void)path;  // read through the file
+#endif
         return file;
     }
     std::map<std::string, File> files_;
